@@ -1,0 +1,9 @@
+#pragma once
+
+// Everything a program that uses the module needs.
+#include "zib/agent.hpp"
+#include "zib/color.hpp"
+#include "zib/constants.hpp"
+#include "zib/pool.hpp"
+#include "zib/tk/tk_error.hpp"
+#include "zib/zib_error.hpp"

@@ -1,0 +1,298 @@
+#include "zib/pool.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "agent_state.hpp"
+#include "platform.hpp"
+#include "zib/agent.hpp"
+#include "zib/constants.hpp"
+#include "zib/tk/tk_error.hpp"
+
+namespace zib {
+
+namespace {
+
+// Widget names are made here, never from user text.
+std::string freshName(const std::string& parent, const char* stem) {
+    static unsigned long counter = 0;
+    std::string name = stem + std::to_string(++counter);
+    return parent == "." ? "." + name : parent + "." + name;
+}
+
+// Where each placement name puts the window; an empty part is the centred offset.
+struct Placement {
+    std::string_view name, x, y;
+};
+constexpr Placement placements[] = {
+    {"topleft", "+0", "+0"},    {"top", "", "+0"},    {"topright", "-0", "+0"},
+    {"left", "+0", ""},         {"center", "", ""},   {"right", "-0", ""},
+    {"bottomleft", "+0", "-0"}, {"bottom", "", "-0"}, {"bottomright", "-0", "-0"},
+};
+
+long long floorHalf(long long value) {
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);  // rounds down, also below zero
+}
+
+// The size the canvas gets from the constructor: the given size unless absent or 0.
+int chosenSize(std::optional<int> given, int fallback) {
+    return given && *given != 0 ? *given : fallback;
+}
+
+}  // namespace
+
+double Pool::_timecounter() {
+    return platform::clockSeconds();
+}
+
+Pool::Pool(PoolOptions options) {
+    placeWindow(options);
+    createCanvas();
+    Color::register_(*this);
+    initialsize_ = {options.width, options.height};
+    zibs_.clear();
+    action_ = false;
+    dx_ = dy_ = 0;
+    setbgcolor(options.bgcolor);
+    setbgimage(options.bgimage);
+    timerID_.clear();
+    fontID_.clear();
+    rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) { _rearrange(); });
+    app_->call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
+    app_->call({"focus", pathWord_});
+    if (standalone_) {
+        app_->call({"pack", pathWord_, "-fill", "both", "-expand", 1});
+        _setpos(options.pos);
+    }
+}
+
+void Pool::placeWindow(const PoolOptions& options) {
+    if (options.root) {
+        app_ = tk::App::current();
+        root_ = *options.root;
+        standalone_ = false;
+        return;
+    }
+    // A second pool of a running application gets a top-level window of its own; the first
+    // pool, or the first after the main window was destroyed, takes the main window.
+    if (std::shared_ptr<tk::App> live = tk::App::live()) {
+        try {
+            std::string toplevel = freshName(".", "pool");
+            live->call({"toplevel", toplevel});
+            app_ = live;
+            root_ = toplevel;
+        } catch (const TkError&) {
+        }
+    }
+    if (!app_) {
+        app_ = tk::App::current();
+        root_ = ".";
+    }
+    app_->call({"wm", "title", root_, options.title});
+    app_->call({"wm", "resizable", root_, options.resizable ? 1 : 0, options.resizable ? 1 : 0});
+    standalone_ = true;
+}
+
+void Pool::createCanvas() {
+    path_ = freshName(root_, "canvas");
+    app_->call({"canvas", path_});
+    pathWord_ = tk::Obj::text(path_);
+}
+
+Pool::~Pool() {
+    for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
+        agent->pool = nullptr;
+    }
+    rearrangeCommand_ = tk::Command();
+    if (!app_->hasMainWindow()) {
+        return;
+    }
+    try {
+        app_->call({"destroy", standalone_ ? root_ : path_});
+    } catch (const TkError&) {
+        // Already gone: nothing of this pool is left to clean up.
+    }
+}
+
+tk::Obj Pool::canvas(std::initializer_list<tk::Word> subcommand) {
+    return app_->call(pathWord_, subcommand);
+}
+
+int Pool::getwidth() {
+    app_->update();
+    return static_cast<int>(app_->call({"winfo", "width", pathWord_}).toInt()) - (OS_LINUX ? 2 : 4);
+}
+
+int Pool::getheight() {
+    app_->update();
+    return static_cast<int>(app_->call({"winfo", "height", pathWord_}).toInt()) -
+           (OS_LINUX ? 2 : 4);
+}
+
+ColorValue Pool::getbgcolor() {
+    ColorValue shown = canvas({"cget", "-background"}).str();
+    if (Color::toRGBstr(shown) != Color::toRGBstr(bgcolor_)) {
+        bgcolor_ = shown;  // changed directly on the canvas: from now on report Tk's text
+    }
+    return bgcolor_;
+}
+
+void Pool::setbgcolor(const ColorValue& color) {
+    // A blank text is "no colour" everywhere in the module; a canvas cannot be transparent,
+    // so it falls back to white like an absent colour.
+    ColorValue stored = color.empty() ? ColorValue("white") : color;
+    std::string shown = color.empty() ? "white" : Color::toRGBstr(color);
+    canvas({"configure", "-background", shown});
+    bgcolor_ = stored;
+}
+
+std::optional<std::string> Pool::getbgimage() {
+    if (!hasBgimage_) {
+        return std::nullopt;
+    }
+    return app_->call({shownImage_, "cget", "-file"}).str();
+}
+
+void Pool::setbgimage(const std::optional<std::string>& filename) {
+    const bool firstCall = canvas({"find", "all"}).elements().empty();
+    if (!firstCall && filename == getbgimage()) {
+        return;  // the same file is not read again
+    }
+    // A file that cannot be read fails here, before anything has changed.
+    std::string image = filename
+                            ? app_->call({"image", "create", "photo", "-file", *filename}).str()
+                            : app_->call({"image", "create", "photo"}).str();
+    if (firstCall) {
+        auto imageSize = [&](const char* dimension, int fallback) {
+            return filename ? static_cast<int>(app_->call({"image", dimension, image}).toInt())
+                            : fallback;
+        };
+        int width = chosenSize(initialsize_.first, imageSize("width", DEFAULTSIZE.first));
+        int height = chosenSize(initialsize_.second, imageSize("height", DEFAULTSIZE.second));
+        canvas({"configure", "-width", width, "-height", height});
+        canvas({"create", "image", 0, 0, "-image", image});  // item 1, centred on the origin
+    } else {
+        canvas({"itemconfigure", 1, "-image", image});
+        app_->call({"image", "delete", shownImage_});
+    }
+    shownImage_ = image;
+    hasBgimage_ = firstCall || filename.has_value();  // the first blank image counts as an image
+    app_->update();
+}
+
+std::optional<std::string> Pool::gettitle() {
+    if (!standalone_) {
+        return std::nullopt;
+    }
+    return app_->call({"wm", "title", root_}).str();
+}
+
+void Pool::settitle(const std::string& title) {
+    if (standalone_) {
+        app_->call({"wm", "title", root_, title});
+    }
+}
+
+std::vector<Zib> Pool::getzibs() const {
+    std::vector<Zib> zibs;
+    zibs.reserve(zibs_.size());
+    for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
+        zibs.push_back(Zib(agent));
+    }
+    return zibs;
+}
+
+int Pool::getresolution() {
+    auto metric = [&](const char* what) {
+        return static_cast<double>(app_->call({"winfo", what, pathWord_}).toInt());
+    };
+    double horizontal = metric("screenwidth") / (metric("screenmmwidth") / 25.4);
+    double vertical = metric("screenheight") / (metric("screenmmheight") / 25.4);
+    return static_cast<int>(std::lround((horizontal + vertical) / 2));
+}
+
+std::string Pool::getcursor() {
+    return canvas({"cget", "-cursor"}).str();
+}
+
+void Pool::setcursor(const std::string& name) {
+    try {
+        canvas({"configure", "-cursor", name});
+    } catch (const TkError&) {
+        // An unknown cursor keeps the one the canvas has.
+    }
+}
+
+void Pool::ready() {
+    if (standalone_) {
+        app_->mainLoop();
+    }
+}
+
+void Pool::close() {
+    if (standalone_) {
+        app_->call({"destroy", root_});
+    }
+}
+
+void Pool::_setaction(bool flag) {
+    if (flag == action_) {
+        return;
+    }
+    action_ = flag;
+    if (!flag) {
+        action_ = std::any_of(zibs_.begin(), zibs_.end(),
+                              [](const auto& agent) { return agent->active; });
+    }
+}
+
+void Pool::_refresh() {
+    for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
+        if (agent->itemID != 0) {
+            canvas({"raise", agent->itemID});
+        }
+    }
+    app_->update();
+}
+
+void Pool::_rearrange() {
+    if (action_) {
+        return;  // caught up at the next call
+    }
+    action_ = true;
+    double x = 0.5 * getwidth();
+    double y = 0.5 * getheight();
+    double shiftX = x - dx_;
+    double shiftY = y - dy_;
+    dx_ = x;
+    dy_ = y;
+    // One `move all` shifts every item, exactly as moving each item found by `find all`.
+    canvas({"move", "all", shiftX, shiftY});
+    app_->update();
+    action_ = false;
+}
+
+void Pool::_setpos(std::string pos) {
+    app_->update();
+    std::transform(pos.begin(), pos.end(), pos.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    long long w = app_->call({"winfo", "width", pathWord_}).toInt();
+    long long h = app_->call({"winfo", "height", pathWord_}).toInt();
+    long long sw = app_->call({"winfo", "screenwidth", pathWord_}).toInt();
+    long long sh = app_->call({"winfo", "screenheight", pathWord_}).toInt();
+    const std::string cx = std::to_string(floorHalf(sw - w));
+    const std::string cy = std::to_string(floorHalf(sh - h));
+    std::string place = "+0+0";  // any name not in the table
+    for (const Placement& placement : placements) {
+        if (pos == placement.name) {
+            place = (placement.x.empty() ? "+" + cx : std::string(placement.x)) +
+                    (placement.y.empty() ? "+" + cy : std::string(placement.y));
+        }
+    }
+    app_->call({"wm", "geometry", root_, std::to_string(w) + "x" + std::to_string(h) + place});
+}
+
+}  // namespace zib

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "tk_test_support.hpp"
+#include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
+#include "zib/tk/tk_error.hpp"
+#include "zib/zib_error.hpp"
+
+namespace zib {
+namespace {
+
+TEST(Bridge, TclExitIsGoneSoNoScriptCanEndTheProcess) {
+    auto app = tk::App::current();
+    EXPECT_THROW(app->call({"exit", 3}), TkError);
+}
+
+TEST(Bridge, ToolkitFailuresAreTkErrorsWithTheToolkitsMessage) {
+    auto app = tk::App::current();
+    try {
+        app->call({"winfo", "width", ".nosuchwindow"});
+        FAIL() << "no error";
+    } catch (const ZibError&) {
+        FAIL() << "a toolkit failure must not look like the module's own refusal";
+    } catch (const TkError& error) {
+        EXPECT_STREQ(error.what(), "bad window path name \".nosuchwindow\"");
+    }
+}
+
+TEST(Bridge, EveryWordStaysOneWordWhateverItHolds) {
+    auto app = tk::App::current();
+    testing::TempDir dir;
+    const std::string marker = dir.file("ran");
+    const std::vector<std::string> hostiles = {"[exec touch " + marker + "]", "$tcl_version", "{",
+                                               "\\", "%W ; exec touch " + marker};
+    for (const std::string& hostile : hostiles) {
+        EXPECT_EQ(app->call({"set", "value", hostile}).str(), hostile);
+        EXPECT_EQ(app->call({"list", hostile}).elements().at(0).str(), hostile);
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(Bridge, CallbackFailureInsideACallReachesTheCallerAsTheOriginalException) {
+    auto app = tk::App::current();
+    tk::Command failing =
+        app->createCommand([](auto) { throw std::invalid_argument("not a number"); });
+    EXPECT_THROW(app->call({failing.name()}), std::invalid_argument);
+    // Once reported, the failure is not handed to later, unrelated calls.
+    EXPECT_THROW(app->call({"winfo", "width", ".none"}), TkError);
+}
+
+TEST(Bridge, CallbackReceivesItsArgumentsAndPercentFields) {
+    auto app = tk::App::current();
+    std::vector<std::string> received;
+    tk::Command command = app->createCommand([&](std::span<const tk::Obj> args) {
+        for (const tk::Obj& arg : args) {
+            received.push_back(arg.str());
+        }
+    });
+    app->call({command.name(), "a b", "[x]"});
+    EXPECT_EQ(received, (std::vector<std::string>{"a b", "[x]"}));
+    EXPECT_THROW(app->storedScript(command, {"%x; exec"}), TkError);
+}
+
+TEST(Bridge, HandlerFailureFromTheEventLoopIsReportedAndTheLoopGoesOn) {
+    auto app = tk::App::current();
+    bool laterTimerRan = false;
+    tk::Command failing = app->createCommand([](auto) { throw ZibError("handler broke"); });
+    tk::Command later = app->createCommand([&](auto) { laterTimerRan = true; });
+    app->call({"after", 0, app->storedScript(failing)});
+    app->call({"after", 0, app->storedScript(later)});
+    ::testing::internal::CaptureStderr();
+    app->update();
+    std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("handler broke"), std::string::npos) << reported;
+    EXPECT_TRUE(laterTimerRan);
+}
+
+TEST(Bridge, DeletedCommandIsGoneFromTcl) {
+    auto app = tk::App::current();
+    std::string name;
+    {
+        tk::Command command = app->createCommand([](auto) {});
+        name = command.name();
+        EXPECT_NO_THROW(app->call({name}));
+    }
+    EXPECT_THROW(app->call({name}), TkError);
+}
+
+TEST(Bridge, CommandMayDestroyItsOwnOwnerWhileRunning) {
+    auto app = tk::App::current();
+    auto owner = std::make_unique<tk::Command>();
+    bool ran = false;
+    *owner = app->createCommand([&](auto) {
+        owner.reset();  // deletes the very command that is running
+        ran = true;
+    });
+    app->call({owner->name()});
+    EXPECT_TRUE(ran);
+}
+
+TEST(Bridge, CountsCallsAndUpdates) {
+    auto app = tk::App::current();
+    const tk::App::Counters before = app->counters();
+    app->call({"set", "x", 1});
+    app->update();
+    EXPECT_EQ(app->counters().calls, before.calls + 2);  // update is a call as well
+    EXPECT_EQ(app->counters().updates, before.updates + 1);
+}
+
+TEST(Bridge, DestroyedMainWindowMeansTheNextPoolStartsAFreshApplication) {
+    std::shared_ptr<tk::App> first;
+    {
+        Pool pool;
+        first = pool.app();
+        pool.close();
+        EXPECT_FALSE(first->hasMainWindow());
+        EXPECT_EQ(tk::App::live(), nullptr);
+        EXPECT_THROW(pool.getwidth(), TkError);
+    }
+    Pool second;
+    EXPECT_NE(second.app(), first);
+    EXPECT_TRUE(second.app()->hasMainWindow());
+    EXPECT_EQ(second.gettitle(), "The Pool");
+}
+
+}  // namespace
+}  // namespace zib

@@ -1,0 +1,332 @@
+#include "zib/pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "tk_test_support.hpp"
+#include "zib/agent.hpp"
+#include "zib/tk/tk_error.hpp"
+#include "zib/zib_error.hpp"
+
+namespace zib {
+namespace {
+
+using testing::Pixel;
+
+long long winfo(Pool& pool, const char* what, const std::string& window) {
+    return pool.app()->call({"winfo", what, window}).toInt();
+}
+
+std::vector<double> coordsOf(Pool& pool, long long item) {
+    std::vector<double> coords;
+    for (const tk::Obj& value : pool.canvas({"coords", item}).elements()) {
+        coords.push_back(value.toDouble());
+    }
+    return coords;
+}
+
+TEST(Pool, DefaultsGiveA400By300WhiteWindowAtTopLeftWithTheOriginInTheMiddle) {
+    Pool pool;
+    EXPECT_EQ(pool.getwidth(), 400);
+    EXPECT_EQ(pool.getheight(), 300);
+    EXPECT_EQ(pool.gettitle(), "The Pool");
+    EXPECT_EQ(pool.getbgcolor(), ColorValue("white"));
+    EXPECT_EQ(pool.getbgimage(), "");
+    EXPECT_TRUE(pool.getzibs().empty());
+    EXPECT_FALSE(pool.getaction());
+    EXPECT_EQ(winfo(pool, "rootx", "."), 0);
+    EXPECT_EQ(winfo(pool, "rooty", "."), 0);
+    EXPECT_EQ(pool._dx(), 200);
+    EXPECT_EQ(pool._dy(), 150);
+    EXPECT_EQ(coordsOf(pool, 1), (std::vector<double>{200, 150})) << "item 1 centred";
+    EXPECT_EQ(pool.app()->call({"focus", "-lastfor", "."}).str(), pool.path());
+    EXPECT_EQ(testing::pixelAt(pool, 10, 10), (Pixel{255, 255, 255}));
+}
+
+struct SizeCase {
+    std::optional<int> width, height;
+    int expectedWidth, expectedHeight;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.expectedWidth << "x" << c.expectedHeight;
+}
+
+class PoolSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(PoolSize, FollowsTheGivenSizeWithZeroAsAbsent) {
+    const SizeCase& c = GetParam();
+    Pool pool({.width = c.width, .height = c.height});
+    EXPECT_EQ(pool.getwidth(), c.expectedWidth);
+    EXPECT_EQ(pool.getheight(), c.expectedHeight);
+    EXPECT_EQ(pool._dx(), c.expectedWidth / 2.0);
+    EXPECT_EQ(pool._dy(), c.expectedHeight / 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PoolSize,
+                         ::testing::Values(SizeCase{500, std::nullopt, 500, 300},
+                                           SizeCase{0, 200, 400, 200},
+                                           SizeCase{301, 151, 301, 151}));
+
+class PoolImage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto app = tk::App::current();
+        testing::writeGif(*app, red, 40, 20, "#ff0000");
+        testing::writeGif(*app, blue, 10, 10, "#0000ff");
+    }
+    testing::TempDir dir;
+    std::string red = dir.file("red.gif");
+    std::string blue = dir.file("blue.gif");
+};
+
+TEST_F(PoolImage, ImageAndSizeGiveThatSizeWithTheImageCentred) {
+    Pool pool({.width = 300, .height = 200, .bgimage = red});
+    EXPECT_EQ(pool.getwidth(), 300);
+    EXPECT_EQ(pool.getheight(), 200);
+    EXPECT_EQ(pool.getbgimage(), red);
+    // The 40 x 20 image covers x 130..169 and y 90..109 around the centre (150, 100).
+    const Pixel red{255, 0, 0}, white{255, 255, 255};
+    EXPECT_EQ(testing::pixelAt(pool, 130, 90), red);
+    EXPECT_EQ(testing::pixelAt(pool, 169, 109), red);
+    EXPECT_EQ(testing::pixelAt(pool, 129, 100), white);
+    EXPECT_EQ(testing::pixelAt(pool, 170, 100), white);
+    EXPECT_EQ(testing::pixelAt(pool, 150, 89), white);
+    EXPECT_EQ(testing::pixelAt(pool, 150, 110), white);
+}
+
+TEST_F(PoolImage, ImageAloneGivesTheImagesSize) {
+    Pool pool({.bgimage = red});
+    EXPECT_EQ(pool.getwidth(), 40);
+    EXPECT_EQ(pool.getheight(), 20);
+}
+
+TEST_F(PoolImage, ChangingTheImageReplacesItem1AndTheSameFileIsNotReadAgain) {
+    Pool pool({.width = 100, .height = 100});
+    pool.setbgimage(red);
+    EXPECT_EQ(testing::pixelAt(pool, 51, 51), (Pixel{255, 0, 0}));
+    EXPECT_EQ(pool.getwidth(), 100) << "only the first image sizes the canvas";
+
+    testing::writeGif(*pool.app(), red, 40, 20, "#00ff00");  // a re-read would show green
+    const std::uint64_t updates = pool.app()->counters().updates;
+    pool.setbgimage(red);
+    EXPECT_EQ(pool.app()->counters().updates, updates) << "no update after the same file";
+    EXPECT_EQ(testing::pixelAt(pool, 51, 51), (Pixel{255, 0, 0}));
+
+    pool.setbgimage(blue);
+    EXPECT_EQ(testing::pixelAt(pool, 51, 51), (Pixel{0, 0, 255}));
+    EXPECT_EQ(pool.canvas({"find", "all"}).str(), "1");
+}
+
+TEST_F(PoolImage, RemovingTheImageTwiceDoesNothingTheSecondTime) {
+    Pool pool({.width = 100, .height = 100, .bgimage = blue});
+    pool.setbgimage(std::nullopt);
+    EXPECT_EQ(pool.getbgimage(), std::nullopt);
+    EXPECT_EQ(testing::pixelAt(pool, 51, 51), (Pixel{255, 255, 255}));
+    const std::uint64_t updates = pool.app()->counters().updates;
+    pool.setbgimage(std::nullopt);
+    EXPECT_EQ(pool.app()->counters().updates, updates);
+}
+
+TEST_F(PoolImage, UnreadableFileIsAToolkitErrorAndChangesNothing) {
+    Pool pool({.bgimage = blue});
+    for (const std::string& bad : {dir.file("missing.gif"), dir.path(),
+                                   std::string("x]; exec touch ") + dir.file("ran") + "; ["}) {
+        EXPECT_THROW(pool.setbgimage(bad), TkError) << bad;
+        EXPECT_EQ(pool.getbgimage(), blue);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ran")));
+    EXPECT_THROW(Pool({.bgimage = dir.file("missing.gif")}), TkError);
+}
+
+TEST(PoolBackground, KeepsTheCallersFormAndShowsTheColour) {
+    Pool pool;
+    pool.setbgcolor("#F00");
+    EXPECT_EQ(pool.getbgcolor(), ColorValue("#F00"));
+    EXPECT_EQ(testing::pixelAt(pool, 10, 10), (Pixel{255, 0, 0}));
+    pool.setbgcolor({0, 0.5, 1.0});
+    EXPECT_EQ(pool.getbgcolor(), (ColorValue{0, 0.5, 1.0}));
+    EXPECT_EQ(pool.canvas({"cget", "-background"}).str(), "#0080ff");
+    pool.setbgcolor("");
+    EXPECT_EQ(pool.getbgcolor(), ColorValue("white"));
+}
+
+TEST(PoolBackground, RefusedColourLeavesTheOldOne) {
+    Pool pool({.bgcolor = "blue"});
+    for (const char* bad :
+         {"reed", "red]; exec touch /tmp/zib-bg-x; [", "$env(HOME)", "{", "\\", "%W"}) {
+        try {
+            pool.setbgcolor(bad);
+            ADD_FAILURE() << bad;
+        } catch (const ZibError& error) {
+            EXPECT_EQ(error.what(), std::string("'") + bad + "' is no valid color");
+        }
+        EXPECT_EQ(pool.getbgcolor(), ColorValue("blue"));
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/zib-bg-x"));
+    EXPECT_THROW(Pool({.bgcolor = "reed"}), ZibError);
+}
+
+TEST(PoolBackground, ColourChangedOnTheCanvasItselfIsReportedFromThenOn) {
+    Pool pool({.bgcolor = "#00F"});
+    pool.canvas({"configure", "-background", "yellow"});
+    EXPECT_EQ(pool.getbgcolor(), ColorValue("yellow"));
+}
+
+TEST(PoolWindow, TitleAndCursorTakeHostileTextAsPlainText) {
+    Pool pool;
+    const std::string title = "red]; exec touch /tmp/zib-title-x; [ $x {\\ %W";
+    pool.settitle(title);
+    EXPECT_EQ(pool.gettitle(), title);
+    pool.setcursor("hand1");
+    EXPECT_EQ(pool.getcursor(), "hand1");
+    for (const char* bad : {"nosuchcursor", "hand1]; exec touch /tmp/zib-cursor-x; [", "{", "%W"}) {
+        EXPECT_NO_THROW(pool.setcursor(bad));
+        EXPECT_EQ(pool.getcursor(), "hand1");
+    }
+    pool.setcursor("");
+    EXPECT_EQ(pool.getcursor(), "");
+    EXPECT_FALSE(std::filesystem::exists("/tmp/zib-title-x"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/zib-cursor-x"));
+}
+
+TEST(PoolWindow, NotResizableWhenAsked) {
+    Pool pool({.resizable = false});
+    EXPECT_EQ(pool.app()->call({"wm", "resizable", "."}).str(), "0 0");
+}
+
+TEST(PoolWindow, ResolutionIsTheMeanDotsPerInch) {
+    Pool pool;
+    auto metric = [&](const char* what) { return static_cast<double>(winfo(pool, what, ".")); };
+    double h = metric("screenwidth") / (metric("screenmmwidth") / 25.4);
+    double v = metric("screenheight") / (metric("screenmmheight") / 25.4);
+    EXPECT_EQ(pool.getresolution(), std::lround((h + v) / 2));
+}
+
+struct Placement {
+    std::string name;
+    // Expected window corner from screen size (sw, sh) and canvas widget size (w, h).
+    std::function<long long(long long sw, long long w)> x;
+    std::function<long long(long long sh, long long h)> y;
+};
+
+void PrintTo(const Placement& placement, std::ostream* out) {
+    *out << '"' << placement.name << '"';
+}
+
+auto zero = [](long long, long long) { return 0LL; };
+auto centre = [](long long s, long long w) { return (s - w) / 2; };
+auto far = [](long long s, long long w) { return s - w; };
+
+class PoolPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(PoolPlacement, PlacesTheWindowByNameInAnyCase) {
+    Pool pool({.width = 200, .height = 100, .pos = GetParam().name});
+    pool.app()->update();
+    long long sw = winfo(pool, "screenwidth", "."), sh = winfo(pool, "screenheight", ".");
+    long long w = winfo(pool, "width", pool.path()), h = winfo(pool, "height", pool.path());
+    EXPECT_EQ(winfo(pool, "rootx", "."), GetParam().x(sw, w));
+    EXPECT_EQ(winfo(pool, "rooty", "."), GetParam().y(sh, h));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PoolPlacement,
+    ::testing::Values(Placement{"topleft", zero, zero}, Placement{"top", centre, zero},
+                      Placement{"topright", far, zero}, Placement{"left", zero, centre},
+                      Placement{"center", centre, centre}, Placement{"CENTER", centre, centre},
+                      Placement{"right", far, centre}, Placement{"bottomleft", zero, far},
+                      Placement{"Bottom", centre, far}, Placement{"bottomright", far, far},
+                      Placement{"middle", zero, zero}, Placement{"", zero, zero}),
+    [](const auto& info) {
+        return info.param.name.empty() ? std::string("empty") : info.param.name;
+    });
+
+TEST(PoolEmbedded, LeavesWindowAndLoopToTheCaller) {
+    auto app = tk::App::current();
+    app->call({"toplevel", ".host"});
+    app->call({"wm", "title", ".host", "Host"});
+    Pool pool({.root = ".host", .title = "ignored"});
+    EXPECT_EQ(pool.getwidth(), -1) << "a canvas not yet laid out measures 1 px";
+    EXPECT_EQ(pool.gettitle(), std::nullopt);
+    pool.settitle("also ignored");
+    EXPECT_EQ(app->call({"wm", "title", ".host"}).str(), "Host");
+    pool.close();
+    pool.ready();  // returns at once: the caller runs the loop
+    EXPECT_TRUE(app->call({"winfo", "exists", pool.path()}).toBool());
+
+    app->call({"pack", pool.path()});
+    EXPECT_EQ(pool.getwidth(), 400);
+    EXPECT_EQ(pool._dx(), 200) << "the caller's layout re-centres the origin";
+    EXPECT_EQ(coordsOf(pool, 1), (std::vector<double>{200, 150}));
+}
+
+TEST(PoolAgents, GetzibsIsACopyInCreationOrder) {
+    Pool pool;
+    Zib first(pool), second(pool);
+    std::vector<Zib> zibs = pool.getzibs();
+    ASSERT_EQ(zibs.size(), 2u);
+    EXPECT_EQ(zibs[0], first);
+    EXPECT_EQ(zibs[1], second);
+    zibs.erase(zibs.begin());
+    EXPECT_EQ(pool.getzibs().size(), 2u);
+    first.exit();
+    EXPECT_EQ(pool.getzibs(), std::vector<Zib>{second});
+}
+
+TEST(PoolOrigin, StaysInTheMiddleWhenTheWindowGrowsButNotWhileAgentsAct) {
+    Pool pool({.width = 200, .height = 100});
+    pool.canvas({"create", "line", pool._dx(), pool._dy(), pool._dx() + 10, pool._dy()});  // item 2
+    pool.app()->call({"wm", "geometry", ".", "302x202"});
+    pool.app()->update();
+    EXPECT_EQ(pool._dx(), 150);
+    EXPECT_EQ(pool._dy(), 100);
+    EXPECT_EQ(coordsOf(pool, 2), (std::vector<double>{150, 100, 160, 100}))
+        << "items keep pool coordinates";
+
+    pool._setaction(true);
+    pool.app()->call({"wm", "geometry", ".", "402x302"});
+    pool.app()->update();
+    EXPECT_EQ(pool._dx(), 150) << "no re-centring under an acting agent";
+    pool._setaction(false);
+    pool._rearrange();
+    EXPECT_EQ(pool._dx(), 200);
+    EXPECT_EQ(coordsOf(pool, 2), (std::vector<double>{200, 150, 210, 150}));
+}
+
+TEST(PoolLifecycle, CloseButtonEndsTheEventLoop) {
+    Pool pool;
+    testing::Watchdog watchdog(*pool.app(), 10000);
+    tk::Command press =
+        testing::afterIdle(*pool.app(), [&] { testing::sendCloseRequest(*pool.app(), "."); });
+    pool.ready();
+    EXPECT_FALSE(pool.app()->hasMainWindow());
+    EXPECT_THROW(pool.getwidth(), TkError);
+}
+
+TEST(PoolLifecycle, CloseFromAHandlerEndsTheEventLoop) {
+    Pool pool;
+    testing::Watchdog watchdog(*pool.app(), 10000);
+    tk::Command close = testing::afterIdle(*pool.app(), [&] { pool.close(); });
+    pool.ready();
+    EXPECT_FALSE(pool.app()->hasMainWindow());
+}
+
+TEST(PoolLifecycle, DestroyingThePoolEndsItsAgents) {
+    auto pool = std::make_unique<Pool>();
+    Zib agent(*pool);
+    pool.reset();
+    EXPECT_THROW(agent.getactive(), ZibError);
+}
+
+TEST(PoolClock, TimecounterIsTheWallClockOnLinux) {
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(Pool::_timecounter(), now, 5.0);
+}
+
+}  // namespace
+}  // namespace zib

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
+
+// Helpers for tests that drive the real toolkit on a real (virtual) X server.
+namespace zib::testing {
+
+using Pixel = std::array<int, 3>;
+
+// The colour a person sees at a canvas point, read back from the window's pixels.
+Pixel pixelAt(Pool& pool, int canvasX, int canvasY);
+
+// Sends the window manager's close request (WM_DELETE_WINDOW) to a top-level window through
+// the X server, as a window manager's close button does.
+void sendCloseRequest(tk::App& app, const std::string& toplevel);
+
+// Runs `action` from the event loop as soon as it is idle (a Tk `after 0` timer).
+tk::Command afterIdle(tk::App& app, std::function<void()> action);
+
+// Ends a test that waits for the toolkit (an event loop, a dialog) after `ms`: it records a
+// failure and destroys every window, so no test can hang.
+class Watchdog {
+  public:
+    Watchdog(tk::App& app, int ms);
+    ~Watchdog();
+
+  private:
+    tk::App& app_;
+    tk::Command command_;
+    std::string timer_;
+};
+
+// A fresh temporary directory, removed with everything in it at the end of the test.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+// Writes a solid-colour GIF of the given size through Tk's own image writer.
+void writeGif(tk::App& app, const std::string& file, int width, int height,
+              const std::string& color);
+
+}  // namespace zib::testing

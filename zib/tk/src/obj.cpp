@@ -1,0 +1,148 @@
+#include "zib/tk/obj.hpp"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "tcl_compat.hpp"
+#include "zib/tk/tk_error.hpp"
+
+namespace zib::tk {
+
+Obj::Obj(const Obj& other) : raw_(other.raw_) {
+    if (raw_) {
+        Tcl_IncrRefCount(raw_);
+    }
+}
+
+Obj::Obj(Obj&& other) noexcept : raw_(std::exchange(other.raw_, nullptr)) {}
+
+Obj& Obj::operator=(Obj other) noexcept {
+    std::swap(raw_, other.raw_);
+    return *this;
+}
+
+Obj::~Obj() {
+    if (raw_) {
+        Tcl_DecrRefCount(raw_);
+    }
+}
+
+Obj Obj::share(Tcl_Obj* raw) {
+    Obj obj;
+    obj.raw_ = raw;
+    if (raw) {
+        Tcl_IncrRefCount(raw);
+    }
+    return obj;
+}
+
+Obj Obj::text(std::string_view text) {
+    return share(Tcl_NewStringObj(text.data(), static_cast<Tcl_Size>(text.size())));
+}
+
+Obj Obj::literal(const char* text) {
+    // Keyed by address and checked by content, so a reused buffer never yields a stale value;
+    // bounded, so texts built at run time cannot make it grow without end.
+    struct Entry {
+        std::string text;
+        Obj obj;
+    };
+    static auto& cache =
+        *new std::unordered_map<const char*, Entry>();  // outlives static destructors
+    constexpr std::size_t maxLength = 24;
+    constexpr std::size_t maxEntries = 512;
+    std::string_view view(text);
+    if (view.size() > maxLength) {
+        return Obj::text(view);
+    }
+    auto found = cache.find(text);
+    if (found != cache.end() && found->second.text == view) {
+        return found->second.obj;
+    }
+    Obj obj = Obj::text(view);
+    if (found != cache.end()) {
+        found->second = {std::string(view), obj};
+    } else if (cache.size() < maxEntries) {
+        cache.emplace(text, Entry{std::string(view), obj});
+    }
+    return obj;
+}
+
+Obj Obj::integer(long long value) {
+    return share(Tcl_NewWideIntObj(value));
+}
+
+Obj Obj::real(double value) {
+    return share(Tcl_NewDoubleObj(value));
+}
+
+Obj Obj::list(const std::vector<Obj>& elements) {
+    Obj result = share(Tcl_NewListObj(0, nullptr));
+    for (const Obj& element : elements) {
+        Tcl_ListObjAppendElement(nullptr, result.raw_, element.raw_);
+    }
+    return result;
+}
+
+std::string Obj::str() const {
+    if (!raw_) {
+        return {};
+    }
+    Tcl_Size length = 0;
+    const char* bytes = Tcl_GetStringFromObj(raw_, &length);
+    return std::string(bytes, static_cast<std::size_t>(length));
+}
+
+namespace {
+
+// Tcl writes its conversion message into an interpreter's result; a scratch interpreter
+// would be heavy, so the message is phrased the way Tcl phrases it.
+[[noreturn]] void conversionFailure(const char* expected, const Obj& obj) {
+    throw TkError(std::string("expected ") + expected + " but got \"" + obj.str() + "\"");
+}
+
+}  // namespace
+
+long long Obj::toInt() const {
+    Tcl_WideInt value = 0;
+    if (!raw_ || Tcl_GetWideIntFromObj(nullptr, raw_, &value) != TCL_OK) {
+        conversionFailure("integer", *this);
+    }
+    return value;
+}
+
+double Obj::toDouble() const {
+    double value = 0;
+    if (!raw_ || Tcl_GetDoubleFromObj(nullptr, raw_, &value) != TCL_OK) {
+        conversionFailure("floating-point number", *this);
+    }
+    return value;
+}
+
+bool Obj::toBool() const {
+    int value = 0;
+    if (!raw_ || Tcl_GetBooleanFromObj(nullptr, raw_, &value) != TCL_OK) {
+        conversionFailure("boolean value", *this);
+    }
+    return value != 0;
+}
+
+std::vector<Obj> Obj::elements() const {
+    std::vector<Obj> result;
+    if (!raw_) {
+        return result;
+    }
+    Tcl_Size count = 0;
+    Tcl_Obj** items = nullptr;
+    if (Tcl_ListObjGetElements(nullptr, raw_, &count, &items) != TCL_OK) {
+        throw TkError("unmatched open brace in list: \"" + str() + "\"");
+    }
+    result.reserve(static_cast<std::size_t>(count));
+    for (Tcl_Size i = 0; i < count; ++i) {
+        result.push_back(share(items[i]));
+    }
+    return result;
+}
+
+}  // namespace zib::tk
