@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "blokwerk/logeintrag.hpp"
+
+namespace blokwerk {
+
+// The byte layout of the game log: a short program of one-letter instructions that rebuilds
+// the list of records. Every list has exactly one spelling, and the reader accepts only that
+// spelling, so reading and writing again keeps earlier records byte for byte.
+class Logformat {
+  public:
+    // The whole log, LF line ends, "." as the last byte.
+    static std::string kodieren(const std::vector<Logeintrag>& liste);
+
+    // The records, oldest first, or nothing when the bytes deviate from the layout anywhere:
+    // a letter, a line end, a reference number, a number not written in its one plain decimal
+    // form (or too wide to hold), or anything after the final ".".
+    static std::optional<std::vector<Logeintrag>> dekodieren(std::string_view bytes);
+};
+
+}  // namespace blokwerk
