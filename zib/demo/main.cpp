@@ -1,9 +1,26 @@
-#include "zib/pool.hpp"
+#include <iostream>
+#include <random>
 
-// The module run as a program by itself. For now it opens an empty pool and waits until the
-// window is closed.
+#include "demonstration.hpp"
+#include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
+#include "zib/tk/tk_error.hpp"
+
+// The module run as a program by itself: the banner, the drawing, then the event loop until
+// the window is closed.
 int main() {
-    zib::Pool pool;
-    pool.ready();
+    zib::demo::printBanner(std::cout);
+    std::mt19937 engine{std::random_device{}()};
+    std::uniform_real_distribution<double> fraction(0.0, 1.0);
+    try {
+        zib::Pool pool({.width = 600, .height = 400, .pos = "center"});
+        zib::demo::demonstrate(pool, [&] { return fraction(engine); });
+        pool.ready();
+    } catch (const zib::TkError&) {
+        if (zib::tk::App::live()) {
+            throw;
+        }
+        // The window was closed before the drawing was done: that ends the program too.
+    }
     return 0;
 }

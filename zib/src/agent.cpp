@@ -1,6 +1,8 @@
 #include "zib/agent.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 
 #include "agent_state.hpp"
 #include "zib/pool.hpp"
@@ -8,9 +10,37 @@
 
 namespace zib {
 
-Zib::Zib(Pool& pool, bool /*visible*/) : state_(std::make_shared<detail::AgentState>()) {
-    state_->pool = &pool;
-    pool.zibs_.push_back(state_);
+double detail::floorMod(double value, double divisor) {
+    return value - divisor * std::floor(value / divisor);
+}
+
+Zib::Zib(Pool& pool, bool visible) : state_(std::make_shared<detail::AgentState>()) {
+    construct(&pool, visible);
+}
+
+Zib::Zib(Pool* pool, bool visible) : state_(std::make_shared<detail::AgentState>()) {
+    if (!pool) {
+        throw ZibError("Zib cannot live outside a Pool.");
+    }
+    construct(pool, visible);
+}
+
+void Zib::construct(Pool* pool, bool visible) {
+    state_->pool = pool;
+    pool->zibs_.push_back(state_);
+    // The toolkit's own default family, as it actually provides it.
+    tk::App& app = *pool->app();
+    std::string probe = app.call({"font", "create"}).str();
+    std::string family = app.call({"font", "actual", probe, "-family"}).str();
+    app.call({"font", "delete", probe});
+    setfont(family, 12, std::string("bold"));
+    // Showing and hiding once brings the pool's centre offset up to date.
+    setvisible(true);
+    setvisible(false);
+    state_->color = "black";
+    if (visible) {
+        setvisible(true);
+    }
 }
 
 detail::AgentState& Zib::live() const {
@@ -20,14 +50,267 @@ detail::AgentState& Zib::live() const {
     return *state_;
 }
 
+Pool& Zib::pool() const {
+    return *live().pool;
+}
+
+// ---- plain properties ------------------------------------------------------------------------
+
+double Zib::getx() const {
+    return live().x;
+}
+double Zib::gety() const {
+    return live().y;
+}
+Point Zib::getpos() const {
+    return {live().x, live().y};
+}
+double Zib::getangle() const {
+    return live().angle;
+}
+double Zib::getway() const {
+    return live().way;
+}
+
+void Zib::setway(double way) {
+    detail::AgentState& state = live();
+    if (std::abs(way) >= 0.0001) {
+        throw ZibError("Zib's way can only be reset to 0.");
+    }
+    state.way = 0.0;
+}
+
+ColorValue Zib::getcolor() const {
+    return live().color;
+}
+ColorValue Zib::getbodycolor() const {
+    return live().bodycolor;
+}
+ColorValue Zib::getfillcolor() const {
+    return live().fillcolor;
+}
+int Zib::getwidth() const {
+    return live().width;
+}
+int Zib::getborderwidth() const {
+    return live().borderwidth;
+}
+bool Zib::getvisible() const {
+    return live().visible;
+}
+bool Zib::getanimate() const {
+    return live().animate;
+}
 bool Zib::getactive() const {
     return live().active;
+}
+bool Zib::getfill() const {
+    return live().fill;
+}
+Font Zib::getfont() const {
+    return live().font;
+}
+std::string Zib::getshape() const {
+    return live().shape;
+}
+int Zib::getitems() const {
+    return static_cast<int>(live().itemlist.size());
+}
+
+long long Zib::getlastitem() const {
+    const detail::AgentState& state = live();
+    return state.itemlist.empty() ? 0 : state.itemlist.back();
+}
+
+Number Zib::getspeed() const {
+    const detail::AgentState& state = live();
+    return state.speed ? Number(*state.speed) : Number("max");
+}
+
+void Zib::setspeed(const Number& speed) {
+    detail::AgentState& state = live();
+    if (speed.isText()) {
+        std::string lower = speed.text();
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower == "max") {
+            state.speed.reset();
+            return;
+        }
+    }
+    double value = speed.toDouble();
+    if (!(value >= 0.99 && value <= 10.01)) {
+        throw ZibError(Number(value).str() + " is no valid speed");
+    }
+    state.speed = value;
+}
+
+void Zib::setwidth(const Number& width) {
+    detail::AgentState& state = live();
+    double whole = std::trunc(width.toDouble());
+    if (!(whole >= 1)) {
+        throw ZibError(width.str() + " is no valid width");
+    }
+    state.width = static_cast<int>(whole);
+}
+
+void Zib::setborderwidth(const Number& width) {
+    detail::AgentState& state = live();
+    double whole = std::trunc(width.toDouble());
+    if (!(whole >= 0)) {
+        throw ZibError(width.str() + " is no valid borderwidth");
+    }
+    state.borderwidth = static_cast<int>(whole);
+    if (state.visible) {
+        hide();
+        show();
+    }
+}
+
+void Zib::setfill(bool fill) {
+    detail::AgentState& state = live();
+    state.fill = fill;
+    if (fill) {
+        state.fillinglist.clear();  // a half-drawn figure is dropped
+        state.tempitems.clear();
+    }
+}
+
+// ---- colours -------------------------------------------------------------------------------
+
+void Zib::setcolor(const ColorValue& color) {
+    detail::AgentState& state = live();
+    const std::string form = Color::toRGBstr(color);  // refuses before anything changes
+    state.color = color;
+    if (state.visible && state.animate && state.shapetype == "polygon") {
+        pool().canvas(
+            {"itemconfigure", state.itemID, "-outline", state.borderwidth > 0 ? form : ""});
+        pool().app()->update();
+    }
+}
+
+void Zib::setbodycolor(const ColorValue& color) {
+    detail::AgentState& state = live();
+    const std::string form = Color::toRGBstr(color);
+    state.bodycolor = color;
+    if (state.visible && state.animate && state.shapetype == "polygon") {
+        pool().canvas({"itemconfigure", state.itemID, "-fill", form});
+        pool().app()->update();
+    }
+}
+
+void Zib::setfillcolor(const ColorValue& color) {
+    detail::AgentState& state = live();
+    Color::toRGBstr(color);
+    state.fillcolor = color;
+}
+
+// ---- fonts ---------------------------------------------------------------------------------
+
+std::string Zib::_toTkFont(const Font& font) {
+    std::string lower = font.style;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower != "normal" && lower != "italic" && lower != "bold" && lower != "bolditalic") {
+        throw ZibError("There's no fontstyle " + font.style);
+    }
+    const bool bold = lower.find("bold") != std::string::npos;
+    const bool italic = lower.find("italic") != std::string::npos;
+    Pool& owner = pool();
+    std::string name =
+        owner.app()
+            ->call({"font", "create", "-family", font.family, "-size", font.size, "-weight",
+                    bold ? "bold" : "normal", "-slant", italic ? "italic" : "roman"})
+            .str();
+    owner.fontID_.push_back(name);  // lives as long as the pool
+    return name;
+}
+
+void Zib::setfont(const std::string& family, std::optional<Number> size,
+                  std::optional<std::string> style) {
+    detail::AgentState& state = live();
+    int wantedSize = size ? static_cast<int>(std::lround(size->toDouble())) : state.font.size;
+    std::string wantedStyle = style && !style->empty() ? *style : state.font.style;
+    std::string tkFont = _toTkFont({family, wantedSize, wantedStyle});
+    tk::App& app = *pool().app();
+    auto actual = [&](const char* option) {
+        return app.call({"font", "actual", tkFont, option}).str();
+    };
+    std::string weight = actual("-weight");
+    std::string slant = actual("-slant");
+    std::string actualStyle = (weight + (slant == "roman" ? "" : slant));
+    if (actualStyle == "normalitalic") {
+        actualStyle = "italic";
+    }
+    state.font = {actual("-family"),
+                  static_cast<int>(app.call({"font", "actual", tkFont, "-size"}).toInt()),
+                  actualStyle};
+}
+
+void Zib::setfont(std::initializer_list<Number> font) {
+    const detail::AgentState& state = live();
+    if (font.size() > 3) {
+        throw ZibError("Too many arguments to set a font.");
+    }
+    auto member = font.begin();
+    std::string family = font.size() > 0 ? member->str() : state.font.family;
+    std::optional<Number> size = font.size() >= 2 ? std::optional<Number>(member[1]) : std::nullopt;
+    std::optional<std::string> style =
+        font.size() == 3 ? std::optional<std::string>(member[2].str()) : std::nullopt;
+    setfont(family, size, style);
+}
+
+std::vector<std::string> Zib::getfonts() const {
+    std::vector<std::string> families;
+    for (const tk::Obj& family : pool().app()->call({"font", "families"}).elements()) {
+        families.push_back(family.str());
+    }
+    std::sort(families.begin(), families.end());
+    return families;
+}
+
+// ---- activity, cloning, exit -----------------------------------------------------------------
+
+void Zib::_setactive(bool active) {
+    detail::AgentState& state = live();
+    state.active = active;
+    state.pool->_setaction(active);
+}
+
+Zib Zib::clone() const {
+    const detail::AgentState& state = live();
+    Zib copy(*state.pool, false);
+    copy.setcolor(state.color);
+    copy.setbodycolor(state.bodycolor);
+    copy.setshape(state.shape);
+    copy.setborderwidth(state.borderwidth);
+    copy.setvisible(state.visible);
+    copy.setanimate(state.animate);
+    copy.setspeed(getspeed());
+    copy.setwidth(state.width);
+    copy.setfill(state.fill);
+    copy.setfillcolor(state.fillcolor);
+    copy.setfont(state.font.family, state.font.size, state.font.style);
+    return copy;
 }
 
 void Zib::exit() {
     detail::AgentState& state = live();
-    auto& zibs = state.pool->zibs_;
+    clear();
+    Pool& owner = *live().pool;  // clear() runs handlers: the agent may have gone meanwhile
+    if (state.itemID != 0) {
+        owner.canvas({"delete", state.itemID});
+        state.itemID = 0;
+        state.visible = false;
+    }
+    auto& zibs = owner.zibs_;
     zibs.erase(std::remove(zibs.begin(), zibs.end(), state_), zibs.end());
+    // An animation of this agent may still be running further up the stack: it notices the
+    // exit and stops, but the activity it started must not outlive the agent.
+    if (state.active) {
+        state.active = false;
+        owner._setaction(false);
+    }
     state.pool = nullptr;
 }
 

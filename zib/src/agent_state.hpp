@@ -1,17 +1,60 @@
 #pragma once
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zib/agent.hpp"
+#include "zib/color.hpp"
+#include "zib/tk/app.hpp"
+
 namespace zib {
 class Pool;
 }
 
 namespace zib::detail {
 
+// A push button the agent placed: the widget and the command its -command names.
+struct ButtonWidget {
+    std::string path;
+    tk::Command command;
+};
+
 // What a Zib handle points to. The pool's registry holds it, so an agent outlives the handle
 // that made it; `pool` is null once the agent has exited or its pool is gone.
 struct AgentState {
     Pool* pool = nullptr;
+    double x = 0.0;
+    double y = 0.0;
+    double angle = 0.0;  // degrees in [0, 360)
+    double way = 0.0;
+    ColorValue color;
+    ColorValue bodycolor;
+    std::string shape = "arrow";
+    int width = 2;
+    int borderwidth = 2;
+    bool visible = false;
+    bool animate = true;
+    std::optional<double> speed = 2.0;  // none: "max", no delays
     bool active = false;
+    bool fill = false;
+    ColorValue fillcolor;
+    Font font;
+    bool visiblestate = false;
+    double anglestate = 0.0;  // the heading the registered shape points face
+    std::string shapetype = "polygon";
     long long itemID = 0;  // the shape item on the canvas; 0 while hidden
+    std::vector<long long> itemlist;
+    std::vector<double> fillinglist;  // canvas coordinates of the running chain of lines
+    std::vector<long long> tempitems;
+    std::map<long long, ButtonWidget> buttons;  // by the canvas window item that shows each
 };
+
+// The Tk photo image behind a registered image shape.
+std::string shapeImage(const std::string& name);
+
+// Modulo whose result has the sign of the divisor, so that headings land in [0, 360).
+double floorMod(double value, double divisor);
 
 }  // namespace zib::detail

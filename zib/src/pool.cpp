@@ -121,6 +121,14 @@ tk::Obj Pool::canvas(std::initializer_list<tk::Word> subcommand) {
     return app_->call(pathWord_, subcommand);
 }
 
+tk::Obj Pool::canvas(std::span<const tk::Word> subcommand) {
+    std::vector<tk::Word> words;
+    words.reserve(subcommand.size() + 1);
+    words.emplace_back(pathWord_);
+    words.insert(words.end(), subcommand.begin(), subcommand.end());
+    return app_->call(words);
+}
+
 int Pool::getwidth() {
     app_->update();
     return static_cast<int>(app_->call({"winfo", "width", pathWord_}).toInt()) - (OS_LINUX ? 2 : 4);

@@ -4,11 +4,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "zib/color.hpp"
+#include "zib/pool_event.hpp"
 #include "zib/tk/app.hpp"
 #include "zib/tk/obj.hpp"
 
@@ -68,6 +70,7 @@ class Pool {
     // Runs a canvas subcommand on this pool, each element one word:
     //   pool.canvas({"create", "line", 0, 0, 10, 10, "-fill", "red"});
     tk::Obj canvas(std::initializer_list<tk::Word> subcommand);
+    tk::Obj canvas(std::span<const tk::Word> subcommand);
     const std::string& path() const { return path_; }
     const std::shared_ptr<tk::App>& app() const { return app_; }
     bool standalone() const { return standalone_; }
@@ -102,6 +105,24 @@ class Pool {
     std::map<std::string, std::vector<std::string>> timerID_;
     std::vector<std::string> fontID_;
     tk::Command rearrangeCommand_;
+
+    // Events and timers
+  public:
+    // Hands `func` every event of a Tk event sequence ("<Right>", "<Button-1>", "<MouseWheel>"),
+    // the window's close request ("<Close>") or one timer ("<Timer-500>", "<Control-Timer>").
+    // Without `func` the sequence is unbound, or the modifier's timers are cancelled.
+    void listen(const std::string& seq, PoolHandler func = {}, bool add = false);
+    void _eventhandler(const TkEventFields& e, const PoolHandler& func);
+
+  private:
+    struct Listeners;  // the commands that Tk's bindings, timers and close protocol name
+    Listeners& listeners();
+    void listenClose(PoolHandler func);
+    void listenTimer(const std::string& seq, PoolHandler func);
+    void bindOnCanvas(const std::vector<std::string>& seqs, PoolHandler func, bool add);
+    // A shared_ptr fixes its deleter where the type is complete, so only the sources that
+    // listen need to know it.
+    std::shared_ptr<Listeners> listeners_;
 };
 
 }  // namespace zib

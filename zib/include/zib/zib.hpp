@@ -5,5 +5,6 @@
 #include "zib/color.hpp"
 #include "zib/constants.hpp"
 #include "zib/pool.hpp"
+#include "zib/pool_event.hpp"
 #include "zib/tk/tk_error.hpp"
 #include "zib/zib_error.hpp"

@@ -1,19 +1,26 @@
 // Kept apart from the GoogleTest sources: Xlib's macros (None, Bool, Status) clash with them.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/select.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "tk_test_support.hpp"
 
 namespace zib::testing {
 
-void sendCloseRequest(tk::App& app, const std::string& toplevel) {
-    app.update();
-    Window frame = std::stoul(app.call({"wm", "frame", toplevel}).str(), nullptr, 16);
+namespace {
+
+Display* openDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         throw std::runtime_error("cannot open the X display");
     }
+    return display;
+}
+
+void sendDeleteWindow(Display* display, Window frame) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = frame;
@@ -23,7 +30,103 @@ void sendCloseRequest(tk::App& app, const std::string& toplevel) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, frame, False, NoEventMask, &event);
     XSync(display, False);
+}
+
+}  // namespace
+
+void sendCloseRequest(tk::App& app, const std::string& toplevel) {
+    app.update();
+    Window frame = std::stoul(app.call({"wm", "frame", toplevel}).str(), nullptr, 16);
+    Display* display = openDisplay();
+    sendDeleteWindow(display, frame);
     XCloseDisplay(display);
+}
+
+WindowWatch::WindowWatch() : display_(openDisplay()) {
+    Display* display = static_cast<Display*>(display_);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+}
+
+WindowWatch::~WindowWatch() {
+    XCloseDisplay(static_cast<Display*>(display_));
+}
+
+WindowWatch::Mapped WindowWatch::waitFor(const std::function<Mapped(const void* event)>& check,
+                                         int timeoutMs) {
+    Display* display = static_cast<Display*>(display_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (Mapped found = check(&event); found.window != 0) {
+                return found;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return {};
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(ConnectionNumber(display), &readable);
+        timeval limit{static_cast<time_t>(left.count() / 1000000),
+                      static_cast<suseconds_t>(left.count() % 1000000)};
+        select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &limit);
+    }
+}
+
+WindowWatch::Mapped WindowWatch::waitForMap(const std::string& title, int timeoutMs) {
+    Display* display = static_cast<Display*>(display_);
+    return waitFor(
+        [&](const void* raw) -> Mapped {
+            const XEvent& event = *static_cast<const XEvent*>(raw);
+            if (event.type != MapNotify) {
+                return {};
+            }
+            char* name = nullptr;
+            const bool matches =
+                XFetchName(display, event.xmap.window, &name) && name && title == name;
+            if (name) {
+                XFree(name);
+            }
+            if (!matches) {
+                return {};
+            }
+            XWindowAttributes attributes;
+            XGetWindowAttributes(display, event.xmap.window, &attributes);
+            return {event.xmap.window, attributes.x, attributes.y, attributes.width,
+                    attributes.height};
+        },
+        timeoutMs);
+}
+
+WindowWatch::Mapped WindowWatch::waitForGeometry(unsigned long window, int x, int y, int width,
+                                                 int height, int timeoutMs) {
+    Display* display = static_cast<Display*>(display_);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    if (attributes.x == x && attributes.y == y && attributes.width == width &&
+        attributes.height == height) {
+        return {window, attributes.x, attributes.y, attributes.width, attributes.height};
+    }
+    return waitFor(
+        [&](const void* raw) -> Mapped {
+            const XEvent& event = *static_cast<const XEvent*>(raw);
+            const XConfigureEvent& configure = event.xconfigure;
+            if (event.type != ConfigureNotify || configure.window != window || configure.x != x ||
+                configure.y != y || configure.width != width || configure.height != height) {
+                return {};
+            }
+            return {window, x, y, width, height};
+        },
+        timeoutMs);
+}
+
+void WindowWatch::sendCloseRequest(unsigned long window) {
+    sendDeleteWindow(static_cast<Display*>(display_), window);
 }
 
 }  // namespace zib::testing

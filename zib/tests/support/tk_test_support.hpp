@@ -20,6 +20,33 @@ Pixel pixelAt(Pool& pool, int canvasX, int canvasY);
 // the X server, as a window manager's close button does.
 void sendCloseRequest(tk::App& app, const std::string& toplevel);
 
+// Watches the X server for a top-level window with the given title, from construction on, so
+// that a window mapped by another process (a program under test) is not missed.
+class WindowWatch {
+  public:
+    WindowWatch();
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    struct Mapped {
+        unsigned long window = 0;  // 0: none appeared in time
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Block on the X connection (no polling) until a window with the title maps, or until
+    // that window has the given place and size; an empty result after `timeoutMs`.
+    Mapped waitForMap(const std::string& title, int timeoutMs);
+    Mapped waitForGeometry(unsigned long window, int x, int y, int width, int height,
+                           int timeoutMs);
+    // The window manager's close request, sent to any client's top-level window.
+    void sendCloseRequest(unsigned long window);
+
+  private:
+    // Hands every X event to `check` until it gives a window, or the time is up.
+    Mapped waitFor(const std::function<Mapped(const void* event)>& check, int timeoutMs);
+    void* display_;
+};
+
 // Runs `action` from the event loop as soon as it is idle (a Tk `after 0` timer).
 tk::Command afterIdle(tk::App& app, std::function<void()> action);
 

@@ -85,6 +85,14 @@ Obj Obj::list(const std::vector<Obj>& elements) {
     return result;
 }
 
+Obj Obj::reals(const std::vector<double>& numbers) {
+    Obj result = share(Tcl_NewListObj(0, nullptr));
+    for (double number : numbers) {
+        Tcl_ListObjAppendElement(nullptr, result.raw_, Tcl_NewDoubleObj(number));
+    }
+    return result;
+}
+
 std::string Obj::str() const {
     if (!raw_) {
         return {};

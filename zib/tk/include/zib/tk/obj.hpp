@@ -28,6 +28,8 @@ class Obj {
     static Obj integer(long long value);
     static Obj real(double value);
     static Obj list(const std::vector<Obj>& elements);
+    // A list of numbers, such as canvas coordinates, without a C++-side Obj per number.
+    static Obj reals(const std::vector<double>& numbers);
 
     explicit operator bool() const { return raw_ != nullptr; }
     Tcl_Obj* raw() const { return raw_; }

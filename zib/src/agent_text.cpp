@@ -1,0 +1,114 @@
+#include <utility>
+
+#include "agent_state.hpp"
+#include "zib/agent.hpp"
+#include "zib/color.hpp"
+#include "zib/pool.hpp"
+
+namespace zib {
+
+namespace {
+
+// Text and buttons show a fixed colour where the agent has none.
+std::string colourOr(const ColorValue& color, const char* fallback) {
+    std::string form = Color::toRGBstr(color);
+    return form.empty() ? fallback : form;
+}
+
+std::pair<int, int> boxSize(Pool& pool, long long item, int adjust) {
+    std::vector<tk::Obj> box = pool.canvas({"bbox", item}).elements();
+    if (box.size() != 4) {
+        return {adjust, adjust};
+    }
+    return {static_cast<int>(box[2].toInt() - box[0].toInt()) + adjust,
+            static_cast<int>(box[3].toInt() - box[1].toInt()) + adjust};
+}
+
+// Buttons are children of the pool's canvas: a canvas can show only windows of its own
+// top-level, so a pool in a second window needs its buttons there too.
+std::string freshButtonPath(const Pool& pool) {
+    static unsigned long counter = 0;
+    return pool.path() + ".button" + std::to_string(++counter);
+}
+
+}  // namespace
+
+void Zib::write(const std::string& text, std::optional<Number> width) {
+    detail::AgentState& state = live();
+    Pool& owner = *state.pool;
+    const std::string font = _toTkFont(state.font);
+    std::vector<tk::Word> words{"create",
+                                "text",
+                                owner._dx() + state.x,
+                                owner._dy() - state.y,
+                                "-anchor",
+                                "sw",
+                                "-fill",
+                                colourOr(state.color, "black"),
+                                "-font",
+                                font,
+                                "-text",
+                                text};
+    if (width) {
+        words.insert(words.end(), {"-width", width->toDouble()});
+    }
+    state.itemlist.push_back(owner.canvas(words).toInt());
+    owner._refresh();
+}
+
+std::pair<int, int> Zib::textsize(const std::string& text, std::optional<Number> width) {
+    detail::AgentState& state = live();
+    Pool& owner = *state.pool;
+    std::vector<tk::Word> words{"create", "text", 5000, 5000, "-font", _toTkFont(state.font),
+                                "-text",  text};
+    if (width) {
+        words.insert(words.end(), {"-width", width->toDouble()});
+    }
+    const long long item = owner.canvas(words).toInt();
+    std::pair<int, int> size = boxSize(owner, item, -2);
+    owner.canvas({"delete", item});
+    return size;
+}
+
+std::pair<int, int> Zib::buttonsize(const std::string& text) {
+    detail::AgentState& state = live();
+    Pool& owner = *state.pool;
+    const std::string path = freshButtonPath(owner);
+    owner.app()->call({"button", path, "-text", text, "-font", _toTkFont(state.font)});
+    const long long item = owner.canvas({"create", "window", 5000, 5000, "-window", path}).toInt();
+    std::pair<int, int> size = boxSize(owner, item, 1);
+    owner.canvas({"delete", item});
+    owner.app()->call({"destroy", path});
+    return size;
+}
+
+void Zib::button(const std::string& text, PoolHandler func) {
+    detail::AgentState& state = live();
+    Pool& owner = *state.pool;
+    tk::App& app = *owner.app();
+    const std::string foreground = colourOr(state.color, "black");
+    const std::string background = colourOr(state.bodycolor, "#fff");
+    const std::string activeBackground = colourOr(state.fillcolor, "#fff");
+    const std::string font = _toTkFont(state.font);
+    const PoolEvent record{
+        .type = "ButtonWidget", .name = text, .char_ = "", .pos = Point{0, 0}, .time = 0};
+    tk::Command command =
+        app.createCommand([func = std::move(func), record](std::span<const tk::Obj>) {
+            if (func) {
+                func(record);
+            }
+        });
+    const std::string path = freshButtonPath(owner);
+    app.call({"button", path, "-text", text, "-font", font, "-fg", foreground, "-bg", background,
+              "-activeforeground", foreground, "-activebackground", activeBackground, "-cursor",
+              "hand1", "-command", app.storedScript(command)});
+    const long long item = owner
+                               .canvas({"create", "window", owner._dx() + state.x + 1,
+                                        owner._dy() - state.y, "-anchor", "sw", "-window", path})
+                               .toInt();
+    state.buttons.emplace(item, detail::ButtonWidget{path, std::move(command)});
+    state.itemlist.push_back(item);
+    owner._refresh();
+}
+
+}  // namespace zib

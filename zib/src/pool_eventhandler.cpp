@@ -1,0 +1,91 @@
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "zib/constants.hpp"
+#include "zib/pool.hpp"
+#include "zib/zib_error.hpp"
+
+namespace zib {
+
+namespace {
+
+// Tk's event type numbers of the kinds that listen() hands on.
+enum TkEventType {
+    KeyPress = 2,
+    KeyRelease = 3,
+    ButtonPress = 4,
+    ButtonRelease = 5,
+    MotionNotify = 6,
+    MouseWheel = 38,
+};
+
+std::string_view typeText(int type) {
+    switch (type) {
+        case KeyPress:
+            return "Key";
+        case KeyRelease:
+            return "KeyRelease";
+        case ButtonPress:
+            return "Button";
+        case ButtonRelease:
+            return "ButtonRelease";
+        case MotionNotify:
+            return "Motion";
+        case MouseWheel:
+            return "MouseWheel";
+        default:
+            return {};
+    }
+}
+
+// Tk writes "??" for a field that the kind of event does not have.
+std::string present(const std::string& field) {
+    return field == "??" ? std::string() : field;
+}
+
+// A whole number from Tk's text, or nothing.
+std::optional<long long> wholeNumber(const std::string& text) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+void Pool::_eventhandler(const TkEventFields& e, const PoolHandler& func) {
+    long long type = wholeNumber(e.type).value_or(0);
+    if (typeText(static_cast<int>(type)).empty()) {
+        throw ZibError("Event-type cannot be handled by listen()");
+    }
+    std::string name;
+    if (type == MouseWheel) {
+        name = std::stod(e.delta) > 0 ? "Up" : "Down";
+    } else if (type == ButtonPress && OS_LINUX && (e.button == "4" || e.button == "5")) {
+        // X11 reports wheel turns as presses of buttons 4 and 5.
+        type = MouseWheel;
+        name = e.button == "4" ? "Up" : "Down";
+    }
+    const std::pair<double, double> pos{std::stod(e.x) - dx_, dy_ - std::stod(e.y)};
+    const std::string key = present(e.keysym);
+    const std::string button = e.button == "??" ? std::string() : "Button-" + e.button;
+    if (type != MouseWheel) {
+        name = key.empty() ? button : key;
+    }
+    const PoolEvent record{.type = std::string(typeText(static_cast<int>(type))),
+                           .name = name,
+                           .char_ = present(e.character),
+                           .pos = pos,
+                           .time = wholeNumber(e.time)};
+    if (func) {
+        func(record);
+    }
+}
+
+}  // namespace zib

@@ -1,0 +1,94 @@
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "agent_fixture.hpp"
+#include "demonstration.hpp"
+#include "tk_test_support.hpp"
+
+extern char** environ;
+
+namespace zib {
+namespace {
+
+class Demonstration : public testing::PoolFixture {};
+
+TEST_F(Demonstration, DrawsFifteenFilledSquaresAlongTheSpiralThenTheCircle) {
+    double next = 0.0;
+    demo::demonstrate(pool, [&] { return next = std::fmod(next + 0.13, 1.0); });
+
+    std::vector<long long> squares;
+    std::vector<long long> ovals;
+    for (long long item : allItems()) {
+        if (type(item) == "polygon" && option(item, "-fill") != "") {
+            squares.push_back(item);
+        }
+        if (type(item) == "oval") {
+            ovals.push_back(item);
+        }
+    }
+    // The agent's own body is filled too: fifteen squares plus the agent's shape.
+    ASSERT_EQ(squares.size(), 16u);
+    for (std::size_t k = 0; k < 15; ++k) {
+        const std::vector<double> corners = coords(squares[k]);
+        ASSERT_EQ(corners.size(), 8u);
+        const double side = 6.0 * static_cast<double>(k + 1);
+        EXPECT_NEAR(corners[2] - corners[0], side, 1e-6) << "square " << k << " runs east first";
+        EXPECT_NEAR(corners[5] - corners[3], -side, 1e-6) << "then north";
+    }
+    ASSERT_EQ(ovals.size(), 1u);
+    const std::vector<double> box = coords(ovals[0]);
+    EXPECT_NEAR((box[0] + box[2]) / 2, 200, 1e-6);
+    EXPECT_NEAR((box[1] + box[3]) / 2, 150 + 70, 1e-6) << "centred at (0, -70)";
+    EXPECT_EQ(option(ovals[0], "-width"), "6.0");
+
+    std::vector<Zib> agents = pool.getzibs();
+    ASSERT_EQ(agents.size(), 2u);
+    EXPECT_NEAR(agents[0].getx(), 0, 1e-6);
+    EXPECT_NEAR(agents[0].gety(), -70, 1e-6);
+    EXPECT_NEAR(agents[0].getangle(), 90, 1e-6);
+    EXPECT_EQ(agents[0].getbodycolor(), ColorValue("green"));
+    EXPECT_EQ(agents[0].getshape(), "zib");
+}
+
+TEST(DemonstrationProgram, PrintsTheBannerOpensACentredWindowAndEndsWhenClosed) {
+    testing::WindowWatch watch;
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    char program[] = ZIB_DEMO_PROGRAM;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+
+    const testing::WindowWatch::Mapped mapped = watch.waitForMap("The Pool", 30000);
+    ASSERT_NE(mapped.window, 0u) << "no window appeared";
+    // A 600 x 400 canvas and its 1 px highlight ring, centred on the 1280 x 1024 screen.
+    const testing::WindowWatch::Mapped window =
+        watch.waitForGeometry(mapped.window, (1280 - 602) / 2, (1024 - 402) / 2, 602, 402, 30000);
+    EXPECT_NE(window.window, 0u) << "the window never took its centred 602 x 402 geometry";
+    watch.sendCloseRequest(mapped.window);
+
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string banner;
+    char buffer[256];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) {
+        banner.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(output[0]);
+    EXPECT_EQ(banner, "\nZib version 0.82\nDate: 28.10.2008\n");
+}
+
+}  // namespace
+}  // namespace zib
