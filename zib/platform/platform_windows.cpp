@@ -4,9 +4,7 @@
 
 namespace zib::platform {
 
-std::string systemName() {
-    return "Windows";
-}
+std::string systemName() { return "Windows"; }
 
 double clockSeconds() {
     // The performance counter gives elapsed time with sub-microsecond resolution; counting from

@@ -50,27 +50,15 @@ detail::AgentState& Zib::live() const {
     return *state_;
 }
 
-Pool& Zib::pool() const {
-    return *live().pool;
-}
+Pool& Zib::pool() const { return *live().pool; }
 
 // ---- plain properties ------------------------------------------------------------------------
 
-double Zib::getx() const {
-    return live().x;
-}
-double Zib::gety() const {
-    return live().y;
-}
-Point Zib::getpos() const {
-    return {live().x, live().y};
-}
-double Zib::getangle() const {
-    return live().angle;
-}
-double Zib::getway() const {
-    return live().way;
-}
+double Zib::getx() const { return live().x; }
+double Zib::gety() const { return live().y; }
+Point Zib::getpos() const { return {live().x, live().y}; }
+double Zib::getangle() const { return live().angle; }
+double Zib::getway() const { return live().way; }
 
 void Zib::setway(double way) {
     detail::AgentState& state = live();
@@ -80,42 +68,18 @@ void Zib::setway(double way) {
     state.way = 0.0;
 }
 
-ColorValue Zib::getcolor() const {
-    return live().color;
-}
-ColorValue Zib::getbodycolor() const {
-    return live().bodycolor;
-}
-ColorValue Zib::getfillcolor() const {
-    return live().fillcolor;
-}
-int Zib::getwidth() const {
-    return live().width;
-}
-int Zib::getborderwidth() const {
-    return live().borderwidth;
-}
-bool Zib::getvisible() const {
-    return live().visible;
-}
-bool Zib::getanimate() const {
-    return live().animate;
-}
-bool Zib::getactive() const {
-    return live().active;
-}
-bool Zib::getfill() const {
-    return live().fill;
-}
-Font Zib::getfont() const {
-    return live().font;
-}
-std::string Zib::getshape() const {
-    return live().shape;
-}
-int Zib::getitems() const {
-    return static_cast<int>(live().itemlist.size());
-}
+ColorValue Zib::getcolor() const { return live().color; }
+ColorValue Zib::getbodycolor() const { return live().bodycolor; }
+ColorValue Zib::getfillcolor() const { return live().fillcolor; }
+int Zib::getwidth() const { return live().width; }
+int Zib::getborderwidth() const { return live().borderwidth; }
+bool Zib::getvisible() const { return live().visible; }
+bool Zib::getanimate() const { return live().animate; }
+bool Zib::getactive() const { return live().active; }
+bool Zib::getfill() const { return live().fill; }
+Font Zib::getfont() const { return live().font; }
+std::string Zib::getshape() const { return live().shape; }
+int Zib::getitems() const { return static_cast<int>(live().itemlist.size()); }
 
 long long Zib::getlastitem() const {
     const detail::AgentState& state = live();

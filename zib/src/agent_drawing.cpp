@@ -13,9 +13,7 @@ namespace zib {
 
 namespace {
 
-double distance(double x0, double y0, double x1, double y1) {
-    return std::hypot(x1 - x0, y1 - y0);
-}
+double distance(double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0); }
 
 }  // namespace
 
@@ -252,9 +250,7 @@ void Zib::clear() {
     state.pool->app()->update();
 }
 
-void Zib::clear(long long item) {
-    clear(std::vector<long long>{item});
-}
+void Zib::clear(long long item) { clear(std::vector<long long>{item}); }
 
 void Zib::clear(const std::vector<long long>& items) {
     detail::AgentState& state = live();

@@ -203,9 +203,7 @@ void Zib::jumpto(double x, double y, bool turn) {
     turnto(heading);
 }
 
-void Zib::jumpto(Point pos, bool turn) {
-    jumpto(pos.first, pos.second, turn);
-}
+void Zib::jumpto(Point pos, bool turn) { jumpto(pos.first, pos.second, turn); }
 
 void Zib::moveto(double x, double y) {
     const double heading = getangle();
@@ -214,9 +212,7 @@ void Zib::moveto(double x, double y) {
     turnto(heading);
 }
 
-void Zib::moveto(Point pos) {
-    moveto(pos.first, pos.second);
-}
+void Zib::moveto(Point pos) { moveto(pos.first, pos.second); }
 
 namespace {
 
@@ -237,13 +233,9 @@ void Zib::move(double distance) {
     _goto(target.first, target.second, true);
 }
 
-void Zib::turnto(double angle) {
-    _turnto(angle, false, true);
-}
+void Zib::turnto(double angle) { _turnto(angle, false, true); }
 
-void Zib::turn(double angle) {
-    _turnto(getangle() + angle);
-}
+void Zib::turn(double angle) { _turnto(getangle() + angle); }
 
 void Zib::home() {
     turnto(angleto(Point{0, 0}));
@@ -251,18 +243,10 @@ void Zib::home() {
     turnto(0);
 }
 
-void Zib::setx(double x) {
-    jumpto(x, gety(), false);
-}
-void Zib::sety(double y) {
-    jumpto(getx(), y, false);
-}
-void Zib::setpos(Point pos) {
-    jumpto(pos, false);
-}
-void Zib::setangle(double angle) {
-    turnto(angle);
-}
+void Zib::setx(double x) { jumpto(x, gety(), false); }
+void Zib::sety(double y) { jumpto(getx(), y, false); }
+void Zib::setpos(Point pos) { jumpto(pos, false); }
+void Zib::setangle(double angle) { turnto(angle); }
 
 // ---- queries ------------------------------------------------------------------------------
 
@@ -271,16 +255,23 @@ double Zib::distanceto(Point point) const {
     return std::hypot(state.x - point.first, state.y - point.second);
 }
 
-double Zib::distanceto(const Zib& other) const {
-    return distanceto(other.getpos());
+double Zib::distanceto(const Zib& other) const { return distanceto(other.getpos()); }
+
+namespace {
+
+// The point (x, y) of a query; x alone names no point.
+Point queryPoint(const Number& x, const std::optional<Number>& y, const char* query) {
+    if (!y) {
+        throw ZibError(x.str() + " is no valid argument for " + query + "()");
+    }
+    return {x.toDouble(), y->toDouble()};
 }
+
+}  // namespace
 
 double Zib::distanceto(const Number& x, std::optional<Number> y) const {
     live();
-    if (!y) {
-        throw ZibError(x.str() + " is no valid argument for distanceto()");
-    }
-    return distanceto(Point{x.toDouble(), y->toDouble()});
+    return distanceto(queryPoint(x, y, "distanceto"));
 }
 
 double Zib::angleto(Point point) const {
@@ -290,16 +281,11 @@ double Zib::angleto(Point point) const {
     return detail::floorMod(360 + degrees, 360);
 }
 
-double Zib::angleto(const Zib& other) const {
-    return angleto(other.getpos());
-}
+double Zib::angleto(const Zib& other) const { return angleto(other.getpos()); }
 
 double Zib::angleto(const Number& x, std::optional<Number> y) const {
     live();
-    if (!y) {
-        throw ZibError(x.str() + " is no valid argument for angleto()");
-    }
-    return angleto(Point{x.toDouble(), y->toDouble()});
+    return angleto(queryPoint(x, y, "angleto"));
 }
 
 }  // namespace zib

@@ -55,9 +55,7 @@ std::string quotedForm(const ColorValue& color) {
     return color.str();
 }
 
-[[noreturn]] void refuse(const std::string& shown) {
-    throw ZibError(shown + " is no valid color");
-}
+[[noreturn]] void refuse(const std::string& shown) { throw ZibError(shown + " is no valid color"); }
 
 std::string componentsForm(const ColorValue& triple) {
     const auto& c = triple.triple();
@@ -96,13 +94,9 @@ std::ostream& operator<<(std::ostream& out, const ColorComponent& component) {
     return out << component.str();
 }
 
-std::ostream& operator<<(std::ostream& out, const ColorValue& color) {
-    return out << color.str();
-}
+std::ostream& operator<<(std::ostream& out, const ColorValue& color) { return out << color.str(); }
 
-void Color::register_(const Pool& pool) {
-    registered() = {pool.app(), pool.path()};
-}
+void Color::register_(const Pool& pool) { registered() = {pool.app(), pool.path()}; }
 
 std::optional<RGB> Color::_toRGB(const ColorValue& color) {
     std::shared_ptr<tk::App> app = registered().app.lock();
@@ -125,9 +119,7 @@ std::optional<RGB> Color::_toRGB(const ColorValue& color) {
     }
 }
 
-bool Color::isvalid(const ColorValue& color) {
-    return _toRGB(color).has_value();
-}
+bool Color::isvalid(const ColorValue& color) { return _toRGB(color).has_value(); }
 
 bool Color::isvalid(ColorComponent r, ColorComponent g, ColorComponent b) {
     return isvalid(ColorValue(r, g, b));
@@ -150,9 +142,7 @@ RGB Color::toRGB(ColorComponent r, ColorComponent g, ColorComponent b) {
 
 namespace {
 
-RGBrel relative(const RGB& rgb) {
-    return {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
-}
+RGBrel relative(const RGB& rgb) { return {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0}; }
 
 std::string hashText(const RGB& rgb) {
     char text[8];
@@ -162,9 +152,7 @@ std::string hashText(const RGB& rgb) {
 
 }  // namespace
 
-RGBrel Color::toRGBrel(const ColorValue& color) {
-    return relative(toRGB(color));
-}
+RGBrel Color::toRGBrel(const ColorValue& color) { return relative(toRGB(color)); }
 
 RGBrel Color::toRGBrel(ColorComponent r, ColorComponent g, ColorComponent b) {
     return relative(toRGB(r, g, b));

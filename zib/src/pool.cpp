@@ -44,9 +44,7 @@ int chosenSize(std::optional<int> given, int fallback) {
 
 }  // namespace
 
-double Pool::_timecounter() {
-    return platform::clockSeconds();
-}
+double Pool::_timecounter() { return platform::clockSeconds(); }
 
 Pool::Pool(PoolOptions options) {
     placeWindow(options);
@@ -222,9 +220,7 @@ int Pool::getresolution() {
     return static_cast<int>(std::lround((horizontal + vertical) / 2));
 }
 
-std::string Pool::getcursor() {
-    return canvas({"cget", "-cursor"}).str();
-}
+std::string Pool::getcursor() { return canvas({"cget", "-cursor"}).str(); }
 
 void Pool::setcursor(const std::string& name) {
     try {

@@ -42,9 +42,7 @@ std::string_view typeText(int type) {
 }
 
 // Tk writes "??" for a field that the kind of event does not have.
-std::string present(const std::string& field) {
-    return field == "??" ? std::string() : field;
-}
+std::string present(const std::string& field) { return field == "??" ? std::string() : field; }
 
 // A whole number from Tk's text, or nothing.
 std::optional<long long> wholeNumber(const std::string& text) {

@@ -184,9 +184,7 @@ TEST_F(Drawing, NonAnimatedCirclesAreDrawnAtOnce) {
     pen.circle(0.2, 90, false);  // no check at all when nothing is drawn
 }
 
-TEST_F(Drawing, SmallestRadiusIsAccepted) {
-    EXPECT_NO_THROW(pen.circle(0.99));
-}
+TEST_F(Drawing, SmallestRadiusIsAccepted) { EXPECT_NO_THROW(pen.circle(0.99)); }
 
 TEST_F(Drawing, DotIsADiscInTheTraceColour) {
     pen.setcolor("red");

@@ -32,9 +32,7 @@ struct Conversion {
     std::string expected;
 };
 
-void PrintTo(const Conversion& c, std::ostream* out) {
-    *out << c.color << " -> " << c.expected;
-}
+void PrintTo(const Conversion& c, std::ostream* out) { *out << c.color << " -> " << c.expected; }
 
 class ColorConversion : public ::testing::TestWithParam<Conversion> {};
 

@@ -112,9 +112,7 @@ struct InputCase {
     PoolEvent expected;              // pos is always (10, 10) and time 4711
 };
 
-void PrintTo(const InputCase& c, std::ostream* out) {
-    *out << c.label;
-}
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.label; }
 
 class ListenInput : public Listen, public ::testing::WithParamInterface<InputCase> {};
 

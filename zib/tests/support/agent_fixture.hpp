@@ -20,9 +20,7 @@ struct AgentAccess {
 
 namespace zib::testing {
 
-inline const detail::AgentState& fields(const Zib& agent) {
-    return detail::AgentAccess::of(agent);
-}
+inline const detail::AgentState& fields(const Zib& agent) { return detail::AgentAccess::of(agent); }
 
 // A pool of 400 x 300 with its origin at canvas point (200, 150), and ways to look at what
 // agents left on its canvas.

@@ -48,9 +48,7 @@ WindowWatch::WindowWatch() : display_(openDisplay()) {
     XSync(display, False);
 }
 
-WindowWatch::~WindowWatch() {
-    XCloseDisplay(static_cast<Display*>(display_));
-}
+WindowWatch::~WindowWatch() { XCloseDisplay(static_cast<Display*>(display_)); }
 
 WindowWatch::Mapped WindowWatch::waitFor(const std::function<Mapped(const void* event)>& check,
                                          int timeoutMs) {

@@ -81,9 +81,7 @@ Command& Command::operator=(Command&& other) noexcept {
     return *this;
 }
 
-Command::~Command() {
-    release();
-}
+Command::~Command() { release(); }
 
 void Command::release() noexcept {
     if (!token_) {
@@ -142,9 +140,7 @@ App::~App() {
     }
 }
 
-bool App::hasMainWindow() const {
-    return interp_ && Tk_MainWindow(interp_) != nullptr;
-}
+bool App::hasMainWindow() const { return interp_ && Tk_MainWindow(interp_) != nullptr; }
 
 Obj App::call(std::initializer_list<Word> words) {
     return call(std::span<const Word>(words.begin(), words.size()));

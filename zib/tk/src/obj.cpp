@@ -69,13 +69,9 @@ Obj Obj::literal(const char* text) {
     return obj;
 }
 
-Obj Obj::integer(long long value) {
-    return share(Tcl_NewWideIntObj(value));
-}
+Obj Obj::integer(long long value) { return share(Tcl_NewWideIntObj(value)); }
 
-Obj Obj::real(double value) {
-    return share(Tcl_NewDoubleObj(value));
-}
+Obj Obj::real(double value) { return share(Tcl_NewDoubleObj(value)); }
 
 Obj Obj::list(const std::vector<Obj>& elements) {
     Obj result = share(Tcl_NewListObj(0, nullptr));
