@@ -116,6 +116,10 @@ void refuseBuiltIn(const std::string& name) {
 void Zib::setshape(const std::string& name, const ShapePoints& points) {
     live();
     refuseBuiltIn(name);
+    if (points.empty()) {
+        // A shape without points could never be drawn.
+        throw ZibError("No valid data defined for shape " + name);
+    }
     std::vector<Point> converted;
     converted.reserve(points.size());
     for (const ShapePoint& point : points) {  // a member that is no number refuses the lot

@@ -62,6 +62,8 @@ TEST_F(Agent, RefusalsCarryTheirMessagesAndKeepTheOldValue) {
         {[&] { agent.setshape("arrow", "x.gif"); }, "Shape arrow cannot be overwritten"},
         {[&] { agent.setshape("pic", "/no/such/file.gif"); },
          "There's no imagefile named /no/such/file.gif"},
+        {[&] { agent.setshape("nothing", ShapePoints{}); },
+         "No valid data defined for shape nothing"},
         {[&] { agent.setborderwidth(-1.5); }, "-1.5 is no valid borderwidth"},
         {[&] { agent.setwidth(0.5); }, "0.5 is no valid width"},
         {[&] { agent.setwidth("0"); }, "0 is no valid width"},

@@ -144,7 +144,8 @@ class Zib {
     void button(const std::string& text, PoolHandler func);
     std::pair<int, int> buttonsize(const std::string& text);
 
-    // Modal dialogs. read() gives the entered text as ISO-8859-15 bytes, nothing on Cancel.
+    // Modal dialogs. read() gives the entered text as ISO-8859-15 bytes, nothing on Cancel, and
+    // throws zib::EncodingError for a character that ISO-8859-15 lacks.
     std::optional<std::string> read(const std::string& msg);
     bool message(const std::string& msgtype, const std::string& msg);
 
