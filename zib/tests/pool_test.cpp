@@ -9,6 +9,7 @@
 
 #include "tk_test_support.hpp"
 #include "zib/agent.hpp"
+#include "zib/constants.hpp"
 #include "zib/tk/tk_error.hpp"
 #include "zib/zib_error.hpp"
 
@@ -323,6 +324,8 @@ TEST(PoolLifecycle, DestroyingThePoolEndsItsAgents) {
 }
 
 TEST(PoolClock, TimecounterIsTheWallClockOnLinux) {
+    ASSERT_TRUE(OS_LINUX) << "these tests run on Linux";
+    EXPECT_FALSE(OS_WINDOWS);
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(Pool::_timecounter(), now, 5.0);
