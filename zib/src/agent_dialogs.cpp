@@ -6,6 +6,7 @@
 #include <string>
 
 #include "latin9.hpp"
+#include "widget_names.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
@@ -53,18 +54,10 @@ class InputDialog {
     tk::Command destroyed_;
 };
 
-// Window and variable names are made here, never from user text; the number keeps a dialog
-// opened by a timer handler while another waits apart from the first.
-std::string dialogName(const std::string& parent, const std::string& stem) {
-    static unsigned long counter = 0;
-    std::string name = stem + std::to_string(++counter);
-    return parent == "." ? "." + name : parent + "." + name;
-}
-
 InputDialog::InputDialog(tk::App& app, const std::string& owner, const std::string& prompt)
     : app_(app), owner_(owner) {
     // A child of the pool's window, so that it goes when the pool's window goes.
-    path_ = dialogName(owner_, "zibinput");
+    path_ = detail::childWidgetName(owner_, "zibinput");
     entry_ = path_ + ".entry";
     waitVariable_ = "::" + path_.substr(path_.rfind('.') + 1) + "_answered";
     accept_ = app_.createCommand([this](auto) { answer(app_.call({entry_, "get"}).str()); });

@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "agent_state.hpp"
+#include "widget_names.hpp"
 #include "zib/agent.hpp"
 #include "zib/color.hpp"
 #include "zib/pool.hpp"
@@ -27,8 +28,7 @@ std::pair<int, int> boxSize(Pool& pool, long long item, int adjust) {
 // Buttons are children of the pool's canvas: a canvas can show only windows of its own
 // top-level, so a pool in a second window needs its buttons there too.
 std::string freshButtonPath(const Pool& pool) {
-    static unsigned long counter = 0;
-    return pool.path() + ".button" + std::to_string(++counter);
+    return detail::childWidgetName(pool.path(), "button");
 }
 
 }  // namespace

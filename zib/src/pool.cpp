@@ -8,6 +8,7 @@
 
 #include "agent_state.hpp"
 #include "platform.hpp"
+#include "widget_names.hpp"
 #include "zib/agent.hpp"
 #include "zib/constants.hpp"
 #include "zib/tk/tk_error.hpp"
@@ -15,13 +16,6 @@
 namespace zib {
 
 namespace {
-
-// Widget names are made here, never from user text.
-std::string freshName(const std::string& parent, const char* stem) {
-    static unsigned long counter = 0;
-    std::string name = stem + std::to_string(++counter);
-    return parent == "." ? "." + name : parent + "." + name;
-}
 
 // Where each placement name puts the window; an empty part is the centred offset.
 struct Placement {
@@ -78,7 +72,7 @@ void Pool::placeWindow(const PoolOptions& options) {
     // pool, or the first after the main window was destroyed, takes the main window.
     if (std::shared_ptr<tk::App> live = tk::App::live()) {
         try {
-            std::string toplevel = freshName(".", "pool");
+            std::string toplevel = detail::childWidgetName(".", "pool");
             live->call({"toplevel", toplevel});
             app_ = live;
             root_ = toplevel;
@@ -95,7 +89,7 @@ void Pool::placeWindow(const PoolOptions& options) {
 }
 
 void Pool::createCanvas() {
-    path_ = freshName(root_, "canvas");
+    path_ = detail::childWidgetName(root_, "canvas");
     app_->call({"canvas", path_});
     pathWord_ = tk::Obj::text(path_);
 }
