@@ -52,7 +52,12 @@ Pool::Pool(PoolOptions options) {
     setbgimage(options.bgimage);
     timerID_.clear();
     fontID_.clear();
-    rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) { _rearrange(); });
+    rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) {
+        // A configure event still queued when the application ends finds nothing to re-centre.
+        if (app_->hasMainWindow()) {
+            _rearrange();
+        }
+    });
     app_->call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
     app_->call({"focus", pathWord_});
     if (standalone_) {
