@@ -47,51 +47,31 @@ inline std::string zeilen(std::initializer_list<std::string_view> teile) {
     return bytes;
 }
 
-// Wednesday, 29 October 2008, 14:05:07, no daylight saving; 12 rows dropped, 3 cleared.
-inline std::tm ersteZeit() {
-    std::tm zeit{};
-    zeit.tm_year = 108;
-    zeit.tm_mon = 9;
-    zeit.tm_mday = 29;
-    zeit.tm_hour = 14;
-    zeit.tm_min = 5;
-    zeit.tm_sec = 7;
-    zeit.tm_wday = 3;
-    zeit.tm_yday = 302;
-    zeit.tm_isdst = 0;
-    return zeit;
+// A broken-down time as the C library gives it: years from 1900, months from 0, Sunday = 0.
+inline std::tm zeit(int jahr, int monat, int tag, int stunde, int minute, int sekunde,
+                    int wochentag, int jahrestag, int sommerzeit) {
+    std::tm t{};
+    t.tm_year = jahr;
+    t.tm_mon = monat;
+    t.tm_mday = tag;
+    t.tm_hour = stunde;
+    t.tm_min = minute;
+    t.tm_sec = sekunde;
+    t.tm_wday = wochentag;
+    t.tm_yday = jahrestag;
+    t.tm_isdst = sommerzeit;
+    return t;
 }
 
+// Wednesday, 29 October 2008, 14:05:07, no daylight saving; 12 rows dropped, 3 cleared.
+inline std::tm ersteZeit() { return zeit(108, 9, 29, 14, 5, 7, 3, 302, 0); }
+
 // Sunday, 2 November 2008, 09:30:59, no daylight saving; both counters 0.
-inline std::tm zweiteZeit() {
-    std::tm zeit{};
-    zeit.tm_year = 108;
-    zeit.tm_mon = 10;
-    zeit.tm_mday = 2;
-    zeit.tm_hour = 9;
-    zeit.tm_min = 30;
-    zeit.tm_sec = 59;
-    zeit.tm_wday = 0;
-    zeit.tm_yday = 306;
-    zeit.tm_isdst = 0;
-    return zeit;
-}
+inline std::tm zweiteZeit() { return zeit(108, 10, 2, 9, 30, 59, 0, 306, 0); }
 
 // Monday, 5 January 2009, 23:59:60 (a leap second), daylight saving unknown; 1000 rows dropped,
 // 25 cleared.
-inline std::tm dritteZeit() {
-    std::tm zeit{};
-    zeit.tm_year = 109;
-    zeit.tm_mon = 0;
-    zeit.tm_mday = 5;
-    zeit.tm_hour = 23;
-    zeit.tm_min = 59;
-    zeit.tm_sec = 60;
-    zeit.tm_wday = 1;
-    zeit.tm_yday = 4;
-    zeit.tm_isdst = -1;
-    return zeit;
-}
+inline std::tm dritteZeit() { return zeit(109, 0, 5, 23, 59, 60, 1, 4, -1); }
 
 inline const Logeintrag ERSTER{{2008, 10, 29, 14, 5, 7, 2, 303, 0}, 12, 3};
 inline const Logeintrag ZWEITER{{2008, 11, 2, 9, 30, 59, 6, 307, 0}, 0, 0};
