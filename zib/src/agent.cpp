@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 
 #include "agent_state.hpp"
 #include "zib/pool.hpp"
@@ -196,18 +197,18 @@ void Zib::setfont(const std::string& family, std::optional<Number> size,
     int wantedSize = size ? static_cast<int>(std::lround(size->toDouble())) : state.font.size;
     std::string wantedStyle = style && !style->empty() ? *style : state.font.style;
     std::string tkFont = _toTkFont({family, wantedSize, wantedStyle});
-    tk::App& app = *pool().app();
-    auto actual = [&](const char* option) {
-        return app.call({"font", "actual", tkFont, option}).str();
-    };
-    std::string weight = actual("-weight");
-    std::string slant = actual("-slant");
-    std::string actualStyle = (weight + (slant == "roman" ? "" : slant));
+    // One question gives every attribute the toolkit actually provides, as option-value pairs.
+    std::map<std::string, tk::Obj> actual;
+    const std::vector<tk::Obj> pairs = pool().app()->call({"font", "actual", tkFont}).elements();
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        actual.emplace(pairs[i].str(), pairs[i + 1]);
+    }
+    const std::string slant = actual.at("-slant").str();
+    std::string actualStyle = actual.at("-weight").str() + (slant == "roman" ? "" : slant);
     if (actualStyle == "normalitalic") {
         actualStyle = "italic";
     }
-    state.font = {actual("-family"),
-                  static_cast<int>(app.call({"font", "actual", tkFont, "-size"}).toInt()),
+    state.font = {actual.at("-family").str(), static_cast<int>(actual.at("-size").toInt()),
                   actualStyle};
 }
 
