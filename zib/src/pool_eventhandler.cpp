@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,22 @@ std::optional<long long> wholeNumber(const std::string& text) {
     return value;
 }
 
+// The X server's time stamp has 32 bits, but Tk 8.6 writes one of 2^31 ms or more
+// sign-extended to 64 bits ("18446744073414584320" for 4000000000): only the low 32 bits count.
+std::optional<long long> timeStamp(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        std::optional<long long> negative = wholeNumber(text);
+        if (!negative) {
+            return std::nullopt;
+        }
+        value = static_cast<std::uint64_t>(*negative);
+    }
+    return static_cast<long long>(value & 0xFFFFFFFFu);
+}
+
 }  // namespace
 
 void Pool::_eventhandler(const TkEventFields& e, const PoolHandler& func) {
@@ -80,7 +97,7 @@ void Pool::_eventhandler(const TkEventFields& e, const PoolHandler& func) {
                            .name = name,
                            .char_ = present(e.character),
                            .pos = pos,
-                           .time = wholeNumber(e.time)};
+                           .time = timeStamp(e.time)};
     if (func) {
         func(record);
     }

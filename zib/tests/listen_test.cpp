@@ -180,6 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"MouseWheel", "Down", ""}}),
     [](const auto& info) { return info.param.label; });
 
+// A server that has run for 24.8 days or more gives time stamps of 2^31 ms and beyond; the
+// X server's time stamp has 32 bits, so every one of them has a time.
+TEST_F(Listen, TimeStampsKeepAllThirtyTwoBits) {
+    Recorder recorder;
+    pool.listen("<Button-1>", recorder.handler());
+    const std::vector<long long> stamps = {0, 2147483647, 2147483648, 4000000000, 4294967295};
+    for (long long stamp : stamps) {
+        sendEvent(pool, {"<Button-1>", "-x", 10, "-y", 10, "-time", stamp});
+    }
+    std::vector<std::optional<long long>> times;
+    for (const PoolEvent& e : recorder.events) {
+        times.push_back(e.time);
+    }
+    EXPECT_EQ(times, std::vector<std::optional<long long>>(stamps.begin(), stamps.end()));
+}
+
 TEST_F(Listen, PositionFollowsTheOriginAfterTheWindowGrows) {
     Recorder recorder;
     pool.listen("<Button-1>", recorder.handler());
