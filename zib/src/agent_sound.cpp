@@ -7,6 +7,7 @@
 #include "zib/agent.hpp"
 #include "zib/constants.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/obj.hpp"
 #include "zib/zib_error.hpp"
 
 namespace zib {
@@ -30,6 +31,7 @@ void Zib::beep() {
 
 void Zib::sing(const std::string& song, bool background) {
     live();
+    tk::wholeText(song);  // the file system and the player would see only its first part
     if (!readableFile(song)) {
         throw ZibError("Audiofile " + song + " not found.");
     }

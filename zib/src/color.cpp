@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <stdexcept>
 
 #include "number_text.hpp"
 #include "zib/pool.hpp"
@@ -116,6 +117,8 @@ std::optional<RGB> Color::_toRGB(const ColorValue& color) {
                    static_cast<int>(levels[2].toInt() % 256)};
     } catch (const TkError&) {
         return std::nullopt;
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;  // a text Tk could not even be given whole is no colour either
     }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,9 +146,7 @@ class SoundPlayer : public testing::PoolFixture {
     }
 };
 
-std::vector<std::string> playerArguments(const std::string& path) {
-    return {"--no-glob", path};
-}
+std::vector<std::string> playerArguments(const std::string& path) { return {"--no-glob", path}; }
 
 TEST_F(SoundPlayer, InTheForegroundThePlayerHasEndedAndIsCollectedWhenSingReturns) {
     installPlayer(standInPlayer);
@@ -255,6 +254,13 @@ TEST_F(SoundPlayer, AFileThatCannotBeReadIsRefusedAndNothingPlays) {
     if (!std::ifstream(locked).is_open()) {  // the superuser reads it all the same
         EXPECT_EQ(refusal([&] { singer.sing(locked); }), "Audiofile " + locked + " not found.");
     }
+    EXPECT_FALSE(fs::exists(dir.file("runs"))) << "the player was started";
+}
+
+TEST_F(SoundPlayer, ASongNameWithANulCharacterIsRefusedWholeAndNothingPlays) {
+    installPlayer(standInPlayer);
+    const std::string song = soundFile("tone.wav");
+    EXPECT_THROW(singer.sing(song + std::string("\0.mp3", 5)), std::invalid_argument);
     EXPECT_FALSE(fs::exists(dir.file("runs"))) << "the player was started";
 }
 

@@ -1,4 +1,8 @@
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "agent_fixture.hpp"
 #include "tk_test_support.hpp"
@@ -56,6 +60,34 @@ TEST_F(TextAndButtons, HostileTextIsShownAsItStands) {
     agent.button(hostile, {});
     EXPECT_EQ(widgetOption(buttonPath(agent.getlastitem()), "-text"), hostile);
     EXPECT_FALSE(std::filesystem::exists("/tmp/zib-text-x"));
+}
+
+// On its way to Tk, text becomes a C string, where a NUL character would end it: text that
+// holds one is refused whole, and nothing is drawn or changed.
+TEST_F(TextAndButtons, TextWithANulCharacterIsRefusedWhole) {
+    const std::string cut("Punkte\0 und mehr", 16);
+    const std::optional<std::string> title = pool.gettitle();
+    const std::vector<std::pair<std::string, std::function<void()>>> calls = {
+        {"write", [&] { agent.write(cut); }},
+        {"textsize", [&] { agent.textsize(cut); }},
+        {"button", [&] { agent.button(cut, {}); }},
+        {"buttonsize", [&] { agent.buttonsize(cut); }},
+        {"setfont", [&] { agent.setfont(cut); }},
+        {"settitle", [&] { pool.settitle(cut); }},
+        {"listen", [&] { pool.listen(std::string("<Button-1>\0<Key>", 16), {}); }},
+        {"canvas",
+         [&] {
+             pool.canvas({"create", "text", 0, 0, "-text", cut});
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+        EXPECT_THROW(call(), std::invalid_argument) << name;
+    }
+    EXPECT_EQ(agent.getitems(), 0);
+    EXPECT_EQ(allItems(), std::vector<long long>{1});
+    EXPECT_EQ(pool.gettitle(), title);
+    EXPECT_EQ(agent.getfont(), Zib(pool, false).getfont());
+    EXPECT_FALSE(Color::isvalid(std::string("red\0blue", 8))) << "no colour, and no failure";
 }
 
 TEST_F(TextAndButtons, TextsizeIsTheBoxLessTwoAndLeavesNothing) {

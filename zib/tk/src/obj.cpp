@@ -1,5 +1,6 @@
 #include "zib/tk/obj.hpp"
 
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -8,6 +9,13 @@
 #include "zib/tk/tk_error.hpp"
 
 namespace zib::tk {
+
+std::string_view wholeText(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        throw std::invalid_argument("text with a NUL character cannot be passed on whole");
+    }
+    return text;
+}
 
 Obj::Obj(const Obj& other) : raw_(other.raw_) {
     if (raw_) {
@@ -38,6 +46,7 @@ Obj Obj::share(Tcl_Obj* raw) {
 }
 
 Obj Obj::text(std::string_view text) {
+    wholeText(text);
     return share(Tcl_NewStringObj(text.data(), static_cast<Tcl_Size>(text.size())));
 }
 

@@ -10,6 +10,11 @@ struct Tcl_Obj;
 
 namespace zib::tk {
 
+// Text leaves the program as C strings (in Tk's widgets, in file names, for the system), where a
+// NUL character would silently end it: such text is refused with std::invalid_argument. Gives
+// the text back unchanged otherwise.
+std::string_view wholeText(std::string_view text);
+
 // Owning handle to one Tcl value: takes a reference on construction, releases it on
 // destruction, so no Tcl value leaks or is freed while C++ still reads it.
 class Obj {
