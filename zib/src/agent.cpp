@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "agent_state.hpp"
 #include "zib/pool.hpp"
@@ -50,6 +51,8 @@ detail::AgentState& Zib::live() const {
     }
     return *state_;
 }
+
+bool Zib::exited() const { return !state_->pool; }
 
 Pool& Zib::pool() const { return *live().pool; }
 
@@ -263,6 +266,9 @@ void Zib::exit() {
     detail::AgentState& state = live();
     clear();
     Pool& owner = *live().pool;  // clear() runs handlers: the agent may have gone meanwhile
+    for (long long line : std::exchange(state.arclines, {})) {  // an arc cut short by the exit
+        owner.canvas({"delete", line});
+    }
     if (state.itemID != 0) {
         owner.canvas({"delete", state.itemID});
         state.itemID = 0;

@@ -6,6 +6,7 @@
 #include "agent_state.hpp"
 #include "zib/agent.hpp"
 #include "zib/color.hpp"
+#include "zib/number.hpp"
 #include "zib/pool.hpp"
 #include "zib/zib_error.hpp"
 
@@ -77,54 +78,73 @@ void Zib::circle(double radius, std::optional<double> angle, bool draw) {
 }
 
 void Zib::_circle(double radius, std::optional<double> angle, bool draw) {
-    detail::AgentState& state = live();
+    Zib self(state_);  // a handler may drop this very handle during the walks
+    detail::AgentState& state = self.live();
     if (!state.animate && !draw) {
         return;
     }
     if (std::abs(radius) < 0.99) {
         throw ZibError("Radius of a circle must be at least 1 px");
     }
+    if (!std::isfinite(radius)) {
+        throw ZibError(Number(radius).str() + " is no valid radius");
+    }
+    if (angle && !std::isfinite(*angle)) {
+        throw ZibError(Number(*angle).str() + " is no valid angle");
+    }
     const bool full = !angle || std::abs(*angle) == 360;
+    double arc = angle ? *angle : 360;
+    if (radius < 0) {
+        arc = -arc;
+    }
+    const double q = arc / 360;
+    // Counted in fractions, so that no radius can overflow a whole number on the way to 40.
+    const int n = static_cast<int>(
+        std::min(18 + std::floor(4 * std::floor(std::abs(radius * q)) / 15), 40.0));
+    const double phi = arc / n;
+    const double d = q * radius * std::tan(2 * std::numbers::pi / n) * 0.99;
+    // Refused alike with animation off: what no animation could walk is no circle either.
+    if (!detail::countableSteps(phi / 6)) {
+        throw ZibError(Number(angle.value_or(360)).str() + " is no valid angle");
+    }
+    if (!detail::countableSteps(d / 3)) {
+        throw ZibError(Number(radius).str() + " is no valid radius");
+    }
     if (!state.animate && full) {
-        _fullcircle(radius);
+        self._fullcircle(radius);
         return;
     }
-    double arc = angle ? *angle : 360;
     if (!full && std::abs(arc) < 0.1) {
         throw ZibError("Angle of arc must be at least 0.1 degrees");
     }
     if (state.animate && state.active) {
         return;  // requested by a handler during the agent's own animation: ignored like a move
     }
-    if (radius < 0) {
-        arc = -arc;
-    }
-    const double q = arc / 360;
-    const int n = std::min(18 + (4 * static_cast<int>(std::abs(radius * q))) / 15, 40);
-    const double phi = arc / n;
-    const double d = q * radius * std::tan(2 * std::numbers::pi / n) * 0.99;
 
-    std::vector<long long> lines;
+    // The walks' step lines wait in the agent's arc lines, where an exit finds them too.
+    const std::size_t first = state.arclines.size();
     auto walk = [&](double length) {
         const double heading = state.angle * PI180;
-        std::vector<long long> walked = _goto(state.x + length * std::cos(heading),
-                                              state.y + length * std::sin(heading), draw, true);
-        lines.insert(lines.end(), walked.begin(), walked.end());
+        self._goto(state.x + length * std::cos(heading), state.y + length * std::sin(heading), draw,
+                   true);
+        return !self.exited();
     };
-    walk(d / 2);
-    for (int i = 0; i < n - 1 && state_->pool; ++i) {
-        turn(phi);
-        walk(d);
+    bool going = walk(d / 2);
+    for (int i = 0; i < n - 1 && going; ++i) {
+        self.turn(phi);
+        going = !self.exited() && walk(d);
     }
-    if (!state_->pool) {
-        return;
+    if (going) {
+        self.turn(phi);
+        going = !self.exited() && walk(d / 2);
     }
-    turn(phi);
-    walk(d / 2);
-    if (!draw || !state_->pool) {
+    if (!draw || !going) {
         return;
     }
     Pool& pool = *state.pool;
+    const std::vector<long long> lines(state.arclines.begin() + static_cast<std::ptrdiff_t>(first),
+                                       state.arclines.end());
+    state.arclines.resize(first);
     auto deleteLines = [&] {
         for (long long line : lines) {
             pool.canvas({"delete", line});
@@ -132,7 +152,7 @@ void Zib::_circle(double radius, std::optional<double> angle, bool draw) {
     };
     if (full) {
         deleteLines();
-        _fullcircle(radius);
+        self._fullcircle(radius);
     } else if (!lines.empty()) {
         std::vector<double> points;
         points.reserve(2 * (lines.size() + 1));
@@ -146,7 +166,7 @@ void Zib::_circle(double radius, std::optional<double> angle, bool draw) {
             points.push_back(coords.at(3).toDouble());
         }
         deleteLines();
-        _appendline(points);
+        self._appendline(points);
     }
 }
 

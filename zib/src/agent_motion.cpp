@@ -1,9 +1,13 @@
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <numbers>
+#include <utility>
 
 #include "agent_state.hpp"
 #include "zib/agent.hpp"
 #include "zib/color.hpp"
+#include "zib/number.hpp"
 #include "zib/pool.hpp"
 #include "zib/zib_error.hpp"
 
@@ -11,19 +15,20 @@ namespace zib {
 
 namespace {
 
-// Releases an agent's activity if an animation ends by an exception (a closed window), so
-// that the agent and its pool do not stay busy for ever.
+// Holds the agent's activity for one animation and releases it however the animation ends (a
+// closed window throws). It owns the state, not a handle: a handler may drop the handle.
 class ActivityGuard {
   public:
-    explicit ActivityGuard(Zib& agent, const std::shared_ptr<detail::AgentState>& state)
-        : agent_(agent), state_(state) {
-        agent_._setactive(true);
+    explicit ActivityGuard(std::shared_ptr<detail::AgentState> state) : state_(std::move(state)) {
+        state_->active = true;
+        state_->pool->_setaction(true);
     }
     ActivityGuard(const ActivityGuard&) = delete;
     ActivityGuard& operator=(const ActivityGuard&) = delete;
     void release() {
         if (!released_ && state_->pool) {
-            agent_._setactive(false);
+            state_->active = false;
+            state_->pool->_setaction(false);
         }
         released_ = true;
     }
@@ -35,10 +40,41 @@ class ActivityGuard {
     }
 
   private:
-    Zib& agent_;
-    const std::shared_ptr<detail::AgentState>& state_;
+    std::shared_ptr<detail::AgentState> state_;
     bool released_ = false;
 };
+
+}  // namespace
+
+// A length or turn that needs more steps than an int holds, or that is no finite number, is
+// refused before anything moves; so NaN never reaches an agent.
+bool detail::countableSteps(double steps) {
+    return std::isfinite(steps) && std::abs(steps) < std::numeric_limits<int>::max() - 1.0;
+}
+
+void detail::checkDistance(double distance) {
+    if (!countableSteps(distance / 3)) {
+        throw ZibError(Number(distance).str() + " is no valid distance");
+    }
+}
+
+void detail::checkAngle(double degrees) {
+    if (!countableSteps(degrees / 6)) {
+        throw ZibError(Number(degrees).str() + " is no valid angle");
+    }
+}
+
+namespace {
+
+// A move's target: finite coordinates, and a way there that can be counted in steps.
+void checkTarget(const detail::AgentState& state, double x, double y) {
+    for (double coordinate : {x, y}) {
+        if (!std::isfinite(coordinate)) {
+            throw ZibError(Number(coordinate).str() + " is no valid coordinate");
+        }
+    }
+    detail::checkDistance(std::hypot(x - state.x, y - state.y));
+}
 
 }  // namespace
 
@@ -55,14 +91,17 @@ void Zib::wait(double ms) const {
 }
 
 std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
-    detail::AgentState& state = live();
+    // A handler run by a step may drop this very handle: the move goes on with its own.
+    Zib self(state_);
+    detail::AgentState& state = self.live();
+    checkTarget(state, x, y);
     Pool& pool = *state.pool;
     if (!state.animate) {
         if (draw) {
-            _appendline(
+            self._appendline(
                 {pool._dx() + state.x, pool._dy() - state.y, pool._dx() + x, pool._dy() - y});
         }
-        if (state_->pool) {
+        if (state.pool) {
             state.x = x;
             state.y = y;
         }
@@ -71,14 +110,14 @@ std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
     if (state.active) {
         return {};  // dropped, not queued
     }
-    ActivityGuard activity(*this, state_);
+    ActivityGuard activity(state_);
     const double ax = state.x, ay = state.y;
     const double dx = x - ax, dy = y - ay;
     const double distance = std::sqrt(dx * dx + dy * dy);
     state.way += distance;
     const int steps = static_cast<int>(distance / 3) + 1;
     const double mvx = dx / steps, mvy = dy / steps;
-    const double delay = delayFor(drawarc ? 20 : 40);
+    const double delay = self.delayFor(drawarc ? 20 : 40);
 
     std::string stepColor;
     const double startX = pool._dx() + ax, startY = pool._dy() - ay;
@@ -105,10 +144,10 @@ std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
             runY -= mvy;
         }
         pool._refresh();
-        if (!state_->pool) {
+        if (!state.pool) {
             return {};  // a handler ended the agent (or its pool): the move stops here
         }
-        wait(delay);
+        self.wait(delay);
     }
     activity.release();
     state.x = x;
@@ -120,10 +159,12 @@ std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
         return std::find(stepLines.begin(), stepLines.end(), item) != stepLines.end();
     });
     if (drawarc) {
-        return stepLines;  // they stay on the canvas: the arc merges them
+        // They stay on the canvas until the arc merges them, and go with the agent's exit.
+        state.arclines.insert(state.arclines.end(), stepLines.begin(), stepLines.end());
+        return stepLines;
     }
-    _appendline({startX, startY, runX, runY});
-    if (state_->pool && !stepLines.empty()) {
+    self._appendline({startX, startY, runX, runY});
+    if (state.pool && !stepLines.empty()) {
         std::vector<tk::Word> remove{"delete"};
         remove.insert(remove.end(), stepLines.begin(), stepLines.end());
         pool.canvas(remove);
@@ -132,7 +173,8 @@ std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
 }
 
 void Zib::rotateShape(double target, bool nodelay, bool optimize) {
-    detail::AgentState& state = live();
+    Zib self(state_);
+    detail::AgentState& state = self.live();
     Pool& pool = *state.pool;
     double phi = target - state.angle;
     if (optimize && std::abs(phi) > 180) {
@@ -141,6 +183,7 @@ void Zib::rotateShape(double target, bool nodelay, bool optimize) {
             phi -= 360;
         }
     }
+    detail::checkAngle(phi);
     phi = -phi * PI180;  // canvas y points down
     std::vector<double> points;
     for (const tk::Obj& value : pool.canvas({"coords", state.itemID}).elements()) {
@@ -151,7 +194,7 @@ void Zib::rotateShape(double target, bool nodelay, bool optimize) {
     double delay = 0;
     if (!nodelay && state.speed) {
         steps = static_cast<int>(std::abs(phi / std::numbers::pi * 30)) + 1;
-        delay = delayFor(40);
+        delay = self.delayFor(40);
     }
     const double m = phi / steps;
     const double headingStep = -m / PI180;
@@ -166,16 +209,20 @@ void Zib::rotateShape(double target, bool nodelay, bool optimize) {
             pool.canvas({"coords", state.itemID, tk::Obj::reals(points)});
         }
         state.angle = detail::floorMod(state.angle + headingStep, 360);
-        wait(delay);
+        self.wait(delay);
         pool.app()->update();
-        if (!state_->pool) {
+        if (!state.pool) {
             return;
         }
     }
 }
 
 void Zib::_turnto(double angle, bool nodelay, bool optimize) {
-    detail::AgentState& state = live();
+    Zib self(state_);
+    detail::AgentState& state = self.live();
+    if (!std::isfinite(angle)) {
+        throw ZibError(Number(angle).str() + " is no valid angle");
+    }
     if (!state.animate || !state.visible) {
         state.angle = detail::floorMod(angle, 360);
         return;
@@ -183,33 +230,50 @@ void Zib::_turnto(double angle, bool nodelay, bool optimize) {
     if (state.active) {
         return;
     }
-    ActivityGuard activity(*this, state_);
-    rotateShape(angle, nodelay, optimize);
-    if (!state_->pool) {
+    ActivityGuard activity(state_);
+    self.rotateShape(angle, nodelay, optimize);
+    if (!state.pool) {
         return;
     }
     activity.release();
     state.angle = detail::floorMod(angle, 360);
 }
 
+// The compound moves work on a handle of their own, which a handler cannot take away, and end
+// quietly when a handler has ended the agent between their parts.
+
 void Zib::jumpto(double x, double y, bool turn) {
+    Zib self(state_);
     if (!turn) {
-        _goto(x, y);
+        self._goto(x, y);
         return;
     }
-    const double heading = getangle();
-    turnto(angleto(Point{x, y}));
-    _goto(x, y);
-    turnto(heading);
+    checkTarget(self.live(), x, y);
+    const double heading = self.getangle();
+    self.turnto(self.angleto(Point{x, y}));
+    if (self.exited()) {
+        return;
+    }
+    self._goto(x, y);
+    if (!self.exited()) {
+        self.turnto(heading);
+    }
 }
 
 void Zib::jumpto(Point pos, bool turn) { jumpto(pos.first, pos.second, turn); }
 
 void Zib::moveto(double x, double y) {
-    const double heading = getangle();
-    turnto(angleto(Point{x, y}));
-    _goto(x, y, true);
-    turnto(heading);
+    Zib self(state_);
+    checkTarget(self.live(), x, y);
+    const double heading = self.getangle();
+    self.turnto(self.angleto(Point{x, y}));
+    if (self.exited()) {
+        return;
+    }
+    self._goto(x, y, true);
+    if (!self.exited()) {
+        self.turnto(heading);
+    }
 }
 
 void Zib::moveto(Point pos) { moveto(pos.first, pos.second); }
@@ -224,23 +288,34 @@ Point ahead(const detail::AgentState& state, double distance) {
 }  // namespace
 
 void Zib::jump(double distance) {
+    detail::checkDistance(distance);
     Point target = ahead(live(), distance);
     _goto(target.first, target.second);
 }
 
 void Zib::move(double distance) {
+    detail::checkDistance(distance);
     Point target = ahead(live(), distance);
     _goto(target.first, target.second, true);
 }
 
 void Zib::turnto(double angle) { _turnto(angle, false, true); }
 
-void Zib::turn(double angle) { _turnto(getangle() + angle); }
+void Zib::turn(double angle) {
+    detail::checkAngle(angle);
+    _turnto(getangle() + angle);
+}
 
 void Zib::home() {
-    turnto(angleto(Point{0, 0}));
-    _goto(0, 0);
-    turnto(0);
+    Zib self(state_);
+    self.turnto(self.angleto(Point{0, 0}));
+    if (self.exited()) {
+        return;
+    }
+    self._goto(0, 0);
+    if (!self.exited()) {
+        self.turnto(0);
+    }
 }
 
 void Zib::setx(double x) { jumpto(x, gety(), false); }

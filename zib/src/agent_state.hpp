@@ -48,11 +48,20 @@ struct AgentState {
     std::vector<long long> itemlist;
     std::vector<double> fillinglist;  // canvas coordinates of the running chain of lines
     std::vector<long long> tempitems;
+    std::vector<long long> arclines;            // step lines of a running arc, not yet merged
     std::map<long long, ButtonWidget> buttons;  // by the canvas window item that shows each
 };
 
 // The Tk photo image behind a registered image shape.
 std::string shapeImage(const std::string& name);
+
+// Animations count their steps in ints (a move one per 3 px, a turn one per 6 degrees): whether
+// so many steps can be counted, false also for a count that is no finite number.
+bool countableSteps(double steps);
+// Refuse a length or an angle (in degrees) whose steps cannot be counted: ZibError
+// "%s is no valid distance" or "%s is no valid angle".
+void checkDistance(double distance);
+void checkAngle(double degrees);
 
 // Modulo whose result has the sign of the divisor, so that headings land in [0, 360).
 double floorMod(double value, double divisor);

@@ -1,4 +1,8 @@
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "agent_fixture.hpp"
 #include "tk_test_support.hpp"
@@ -147,6 +151,61 @@ TEST_F(Motion, WayCountsAnimatedMovesOnly) {
     agent.jump(-40);
     agent.circle(10);
     EXPECT_EQ(agent.getway(), 0.0);
+}
+
+// Steps are counted in whole numbers: a distance, angle or radius that is no finite number, or
+// whose steps no whole number can count, is refused before anything moves or is drawn.
+TEST_F(Motion, NumbersThatNoStepCountCanHoldAreRefusedBeforeAnythingMoves) {
+    Zib agent(pool);
+    agent.setspeed("max");
+    agent.setfill(true);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::function<void()> call;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[&] { agent.move(1e300); }, "1e+300 is no valid distance"},
+        {[&] { agent.move(1e10); }, "10000000000.0 is no valid distance"},
+        {[&] { agent.jump(-inf); }, "-inf is no valid distance"},
+        {[&] { agent.move(nan); }, "nan is no valid distance"},
+        {[&] { agent.turn(1e300); }, "1e+300 is no valid angle"},
+        {[&] { agent.turn(nan); }, "nan is no valid angle"},
+        {[&] { agent.turnto(inf); }, "inf is no valid angle"},
+        {[&] { agent.setangle(nan); }, "nan is no valid angle"},
+        {[&] { agent.setx(nan); }, "nan is no valid coordinate"},
+        {[&] { agent.jumpto(0, inf); }, "inf is no valid coordinate"},
+        {[&] { agent.moveto(1e300, 0); }, "1e+300 is no valid distance"},
+        {[&] {
+             agent.setpos({0, -1e10});
+         },
+         "10000000000.0 is no valid distance"},
+        {[&] { agent.circle(nan); }, "nan is no valid radius"},
+        {[&] { agent.circle(-inf, 90); }, "-inf is no valid radius"},
+        {[&] { agent.circle(1e300); }, "1e+300 is no valid radius"},
+        {[&] { agent.circle(20, nan); }, "nan is no valid angle"},
+        {[&] { agent.circle(20, 1e300); }, "1e+300 is no valid angle"},
+    };
+    for (bool animate : {true, false}) {
+        agent.setanimate(animate);
+        for (const Case& c : cases) {
+            EXPECT_EQ(testing::refusal(c.call), c.message) << "animate " << animate;
+        }
+    }
+    agent.setanimate(true);
+    EXPECT_EQ(agent.getpos(), (Point{0, 0}));
+    EXPECT_EQ(agent.getangle(), 0);
+    EXPECT_EQ(agent.getway(), 0);
+    EXPECT_EQ(agent.getitems(), 0);
+    EXPECT_FALSE(agent.getactive());
+    EXPECT_FALSE(pool.getaction());
+    // Large numbers that steps can still count are ordinary moves.
+    agent.setanimate(false);
+    agent.jump(1e9);
+    agent.turn(1e9);
+    EXPECT_EQ(agent.getx(), 1e9);
+    EXPECT_NEAR(agent.getangle(), std::fmod(1e9, 360), 1e-6);
 }
 
 TEST_F(Motion, QueriesMeasureToPointsAndAgents) {

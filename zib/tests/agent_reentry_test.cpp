@@ -1,3 +1,10 @@
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "agent_fixture.hpp"
 #include "tk_test_support.hpp"
 
@@ -8,6 +15,41 @@ namespace {
 
 using testing::fields;
 
+// Runs `action` in the first update after the canvas has made its `count`th line, that is later
+// in an animation than its first step. It watches the canvas through a Tcl execution trace, the
+// toolkit's own way to observe a command.
+class AfterLines {
+  public:
+    AfterLines(Pool& pool, int count, std::function<void()> action) : pool_(pool) {
+        tk::App& app = *pool.app();
+        watcher_ = app.createCommand([this, count,
+                                      action = std::move(action)](std::span<const tk::Obj> args) {
+            std::vector<tk::Obj> words = args.empty() ? std::vector<tk::Obj>{} : args[0].elements();
+            if (words.size() > 2 && words[1].str() == "create" && words[2].str() == "line" &&
+                ++lines_ == count) {
+                armed_ = testing::afterIdle(*pool_.app(), action);
+            }
+        });
+        script_ = app.storedScript(watcher_);
+        app.call({"trace", "add", "execution", pool.path(), "leave", script_});
+    }
+    AfterLines(const AfterLines&) = delete;
+    AfterLines& operator=(const AfterLines&) = delete;
+    ~AfterLines() {
+        try {
+            pool_.app()->call({"trace", "remove", "execution", pool_.path(), "leave", script_});
+        } catch (...) {
+        }
+    }
+
+  private:
+    Pool& pool_;
+    tk::Command watcher_;
+    tk::Command armed_;
+    tk::Obj script_;
+    int lines_ = 0;
+};
+
 class Reentry : public testing::PoolFixture {
   protected:
     void SetUp() override { agent.setspeed("max"); }
@@ -16,6 +58,11 @@ class Reentry : public testing::PoolFixture {
 
     tk::Command duringNextStep(std::function<void()> action) {
         return testing::afterIdle(*pool.app(), std::move(action));
+    }
+    std::vector<long long> sortedItems() {
+        std::vector<long long> items = allItems();
+        std::sort(items.begin(), items.end());
+        return items;
     }
 };
 
@@ -63,6 +110,64 @@ TEST_F(Reentry, ExitDuringACircleEndsIt) {
     tk::Command handler = duringNextStep([&] { agent.exit(); });
     EXPECT_NO_THROW(agent.circle(40));
     EXPECT_EQ(allItems(), (std::vector<long long>{1, shapeItem(bystander)}));
+}
+
+// The arc's walks leave their step lines on the canvas until the arc merges them: an exit in
+// between takes them along like every other item of the agent.
+TEST_F(Reentry, ExitLaterInACircleOrArcTakesItsStepLinesAlong) {
+    const std::vector<long long> others = sortedItems();
+    for (std::optional<double> arc : {std::optional<double>(180), std::optional<double>()}) {
+        Zib walker(pool);
+        walker.setspeed("max");
+        AfterLines exitLater(pool, 5, [&] { walker.exit(); });
+        EXPECT_NO_THROW(walker.circle(40, arc));
+        EXPECT_EQ(sortedItems(), others) << "arc " << arc.value_or(360);
+        EXPECT_FALSE(pool.getaction());
+    }
+}
+
+// A handler may exit the agent and drop the very handle whose operation is running: the
+// operation holds the agent's state itself, notices the exit and ends quietly.
+TEST_F(Reentry, ExitAndDropOfTheRunningHandleEndsEveryAnimationQuietly) {
+    struct Case {
+        const char* name;
+        std::function<void(Zib&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"move", [](Zib& z) { z.move(100); }},        {"jump", [](Zib& z) { z.jump(-100); }},
+        {"turn", [](Zib& z) { z.turn(90); }},         {"moveto", [](Zib& z) { z.moveto(30, 40); }},
+        {"jumpto", [](Zib& z) { z.jumpto(30, 40); }}, {"home", [](Zib& z) { z.home(); }},
+        {"circle", [](Zib& z) { z.circle(30); }},     {"arc", [](Zib& z) { z.circle(30, 90); }},
+    };
+    const std::vector<long long> others = sortedItems();
+    for (const Case& c : cases) {
+        auto walker = std::make_unique<Zib>(pool);
+        walker->setspeed(10);
+        walker->setpos({-20, 10});
+        tk::Command handler = duringNextStep([&] {
+            walker->exit();
+            walker.reset();
+        });
+        EXPECT_NO_THROW(c.run(*walker)) << c.name;
+        EXPECT_FALSE(walker) << c.name << ": the handler did not run";
+        EXPECT_FALSE(pool.getaction()) << c.name;
+        EXPECT_EQ(sortedItems(), others) << c.name;
+        EXPECT_EQ(pool.getzibs(), (std::vector<Zib>{agent, bystander})) << c.name;
+    }
+}
+
+// Dropping the handle alone ends nothing: the agent lives in its pool and its move goes on.
+TEST_F(Reentry, DroppingTheRunningHandleLetsTheMoveFinish) {
+    std::vector<Zib> handles{Zib(pool)};
+    handles.front().setspeed("max");
+    tk::Command handler = duringNextStep([&] { handles.clear(); });
+    handles.front().moveto(30, 40);
+    std::vector<Zib> zibs = pool.getzibs();
+    ASSERT_EQ(zibs.size(), 3u);
+    EXPECT_EQ(zibs[2].getpos(), (Point{30, 40}));
+    EXPECT_EQ(zibs[2].getangle(), 0);
+    EXPECT_EQ(zibs[2].getitems(), 1);
+    EXPECT_FALSE(pool.getaction());
 }
 
 TEST_F(Reentry, CircleRequestedDuringTheAgentsOwnMoveIsIgnoredWithoutFailing) {

@@ -175,6 +175,7 @@ class Zib {
     explicit Zib(std::shared_ptr<detail::AgentState> state) : state_(std::move(state)) {}
     void construct(Pool* pool, bool visible);
     detail::AgentState& live() const;
+    bool exited() const;  // through exit() or with its pool
     Pool& pool() const;
     void show();
     void hide();
