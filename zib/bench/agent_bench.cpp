@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,20 +18,6 @@ namespace {
 constexpr int movesPerRound = 6;
 constexpr double moveLength = 300;
 constexpr int stepsPerMove = static_cast<int>(moveLength / 3) + 1;
-
-long long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
-}
 
 }  // namespace
 

@@ -89,13 +89,15 @@ Obj Obj::reals(const std::vector<double>& numbers) {
     return result;
 }
 
-std::string Obj::str() const {
+std::string Obj::str() const { return std::string(view()); }
+
+std::string_view Obj::view() const {
     if (!raw_) {
         return {};
     }
     Tcl_Size length = 0;
     const char* bytes = Tcl_GetStringFromObj(raw_, &length);
-    return std::string(bytes, static_cast<std::size_t>(length));
+    return std::string_view(bytes, static_cast<std::size_t>(length));
 }
 
 namespace {
@@ -120,6 +122,14 @@ double Obj::toDouble() const {
     double value = 0;
     if (!raw_ || Tcl_GetDoubleFromObj(nullptr, raw_, &value) != TCL_OK) {
         conversionFailure("floating-point number", *this);
+    }
+    return value;
+}
+
+std::optional<long long> Obj::maybeInt() const {
+    Tcl_WideInt value = 0;
+    if (!raw_ || Tcl_GetWideIntFromObj(nullptr, raw_, &value) != TCL_OK) {
+        return std::nullopt;
     }
     return value;
 }
