@@ -86,7 +86,7 @@ void benchStartup() {
     } else {
         compare(
             "start-up to the first window", 1, [&] { timeToFirstOutput(zibProgram); },
-            [&] { timeToFirstOutput(wishProgram); });
+            [&] { timeToFirstOutput(wishProgram); }, 31);
     }
     std::remove(scriptFile.c_str());
 }
