@@ -3,7 +3,7 @@
 zib_packages=(
   cmake ninja-build g++          # the build
   tcl-dev tk-dev                 # the toolkit the module runs on
-  libgtest-dev libx11-dev        # the tests
+  libgtest-dev libx11-dev libxtst-dev  # the tests, and real clicks into the game's window
   libtk-img xvfb xauth           # pixels read back, and a virtual X server for the tests
   clang libclang-rt-14-dev       # the fuzz target of the game log reader
 )
