@@ -8,9 +8,11 @@
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
 
-// Animated moves and turns of an agent against plain Tcl scripts that make exactly the same
-// canvas calls: per step a move of the shape item, (drawing) a step line, a raise per agent
-// and an update; at the end of a drawing move the merged line and the deletion of the steps.
+// Animated moves and turns of an agent against plain Tcl scripts that make the same canvas
+// calls: per step a move of the shape item, (drawing) a step line, a raise of the shape and an
+// update; at the end of a drawing move the merged line and the deletion of the steps. The
+// module raises only when something may lie above the shape, so its non-drawing steps save
+// the raise that the plain side makes.
 namespace zib::bench {
 
 namespace {
