@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
@@ -15,6 +16,10 @@ using Pixel = std::array<int, 3>;
 
 // The colour a person sees at a canvas point, read back from the window's pixels.
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY);
+
+// The colours a person sees in the canvas box from (x0, y0) to (x1, y1), end points included,
+// row by row, read back from the window's pixels at once.
+std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1);
 
 // Sends the window manager's close request (WM_DELETE_WINDOW) to a top-level window through
 // the X server, as a window manager's close button does.
