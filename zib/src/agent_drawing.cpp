@@ -206,7 +206,12 @@ void Zib::dot(const Number& width) {
 }
 
 void Zib::stamp() {
-    detail::AgentState& state = live();
+    Zib self(state_);  // showing runs handlers, which may drop this handle
+    detail::AgentState& state = self.live();
+    self.followShapeKind();
+    if (self.exited()) {
+        return;
+    }
     Pool& pool = *state.pool;
     long long item = 0;
     if (state.shapetype == "polygon") {
@@ -214,20 +219,21 @@ void Zib::stamp() {
         const std::string body = Color::toRGBstr(state.bodycolor);
         std::vector<double> points;
         if (!state.animate) {
-            points = stampPoints();  // no shape item to copy; the visibility wish stays untouched
+            // No shape item to copy; the visibility wish stays untouched.
+            points = self.stampPoints();
         } else {
             const bool wasHidden = !state.visible;
             if (wasHidden) {
-                setvisible(true);
+                self.setvisible(true);
             }
             for (const tk::Obj& value : pool.canvas({"coords", state.itemID}).elements()) {
                 points.push_back(value.toDouble());
             }
-            if (wasHidden && state_->pool) {
-                setvisible(false);
+            if (wasHidden && !self.exited()) {
+                self.setvisible(false);
             }
         }
-        if (!state_->pool) {
+        if (self.exited()) {
             return;
         }
         item = pool.canvas({"create", "polygon", tk::Obj::reals(points), "-outline", outline,

@@ -91,14 +91,31 @@ void Zib::setshape(const std::string& name) {
     }
 }
 
+namespace {
+
+const char* kindOf(const ShapeEntry& entry) {
+    return std::holds_alternative<ImageShape>(entry) ? "image" : "polygon";
+}
+
+}  // namespace
+
 // Selects a registered shape and redraws a shown agent with it.
 void Zib::useShape(const std::string& name) {
     detail::AgentState& state = live();
     state.shape = name;
-    state.shapetype = std::holds_alternative<ImageShape>(shapes().at(name)) ? "image" : "polygon";
+    state.shapetype = kindOf(shapes().at(name));
     if (state.visible) {
         hide();
         show();
+    }
+}
+
+// The registry is shared by all agents: another one may have registered this agent's shape
+// name anew as the other kind. The agent follows what the name stands for now.
+void Zib::followShapeKind() {
+    detail::AgentState& state = live();
+    if (kindOf(shapes().at(state.shape)) != state.shapetype) {
+        useShape(state.shape);
     }
 }
 
@@ -165,9 +182,11 @@ void Zib::setvisible(bool visible) {
 }
 
 void Zib::show() {
-    detail::AgentState& state = live();
+    Zib self(state_);  // the colour updates run handlers, which may drop this handle
+    detail::AgentState& state = self.live();
     Pool& owner = *state.pool;
     const ShapeEntry& entry = shapes().at(state.shape);
+    state.shapetype = kindOf(entry);  // what the item is, for the colour updates
     long long item = 0;
     if (const auto* points = std::get_if<std::vector<Point>>(&entry)) {
         item = owner
@@ -181,9 +200,11 @@ void Zib::show() {
     owner.canvas({"move", item, owner._dx() + state.x, owner._dy() - state.y});
     state.itemID = item;
     state.visible = true;
-    setcolor(state.color);
-    setbodycolor(state.bodycolor);
-    if (!state_->pool || state.itemID != item) {
+    self.setcolor(state.color);
+    if (!self.exited()) {
+        self.setbodycolor(state.bodycolor);
+    }
+    if (self.exited() || state.itemID != item) {
         return;  // a handler run by the colour updates has exited the agent or replaced the item
     }
     // The fresh item faces the registered heading; turn it at once to the agent's heading.
@@ -192,13 +213,13 @@ void Zib::show() {
     if (state.active) {
         // A handler is showing the agent during its own move or turn: rotate the item without
         // taking part in the activity that the running animation owns.
-        rotateShape(heading, true, false);
+        self.rotateShape(heading, true, false);
         state.angle = detail::floorMod(heading, 360.0);
     } else {
-        _turnto(heading, true);
+        self._turnto(heading, true);
     }
-    if (state_->pool) {
-        state_->pool->_rearrange();
+    if (state.pool) {
+        state.pool->_rearrange();
     }
 }
 

@@ -195,6 +195,38 @@ TEST_F(Agent, ImageShapeIsCentredOnTheAgent) {
     EXPECT_EQ(testing::pixelAt(pool, 200, 150), (testing::Pixel{255, 0, 0}));
 }
 
+// Shape names are shared by all agents: when one registers a name anew as the other kind, the
+// agents that use the name follow what it stands for now.
+TEST_F(Agent, AgentsFollowTheirShapeNameWhenItIsRegisteredAsTheOtherKind) {
+    testing::TempDir dir;
+    testing::writeGif(*pool.app(), dir.file("dot.gif"), 6, 4, "#ff0000");
+    const ShapePoints triangle{{0, 0}, {10, 0}, {0, 10}};
+    Zib user(pool), still(pool), registrar(pool, false);
+    still.setanimate(false);
+    user.setshape("swap", triangle);
+    still.setshape("swap");
+
+    registrar.setshape("swap", dir.file("dot.gif"));
+    user.setvisible(false);
+    EXPECT_NO_THROW(user.setvisible(true));
+    EXPECT_EQ(type(shapeItem(user)), "image");
+    EXPECT_NO_THROW(user.setcolor("blue"));
+    for (Zib* agent : {&user, &still}) {
+        EXPECT_NO_THROW(agent->stamp());
+        EXPECT_EQ(type(agent->getlastitem()), "image");
+    }
+
+    registrar.setshape("swap", triangle);
+    for (Zib* agent : {&user, &still}) {
+        EXPECT_NO_THROW(agent->stamp());
+        EXPECT_EQ(type(agent->getlastitem()), "polygon");
+        EXPECT_EQ(option(agent->getlastitem(), "-fill"), "") << "the body colour: none";
+    }
+    EXPECT_EQ(type(shapeItem(user)), "polygon");
+    EXPECT_EQ(option(shapeItem(user), "-outline"), "#0000ff");
+    EXPECT_EQ(fields(user).shapetype, "polygon");
+}
+
 TEST_F(Agent, AnimationOffKeepsTheWishToBeVisible) {
     Zib agent(pool);
     agent.setanimate(false);

@@ -180,6 +180,7 @@ class Zib {
     void show();
     void hide();
     void useShape(const std::string& name);
+    void followShapeKind();
     void rotateShape(double target, bool nodelay, bool optimize);
     std::vector<double> stampPoints() const;
     double delayFor(double base) const;
