@@ -248,18 +248,14 @@ void Zib::stamp() {
     pool._refresh();
 }
 
-namespace {
-
 // A button whose item is deleted can never be pressed again: its widget and command go too.
-void dropButton(detail::AgentState& state, long long item) {
+void detail::dropButton(AgentState& state, long long item) {
     auto button = state.buttons.find(item);
     if (button != state.buttons.end()) {
         state.pool->app()->call({"destroy", button->second.path});
         state.buttons.erase(button);
     }
 }
-
-}  // namespace
 
 void Zib::clear() {
     detail::AgentState& state = live();
@@ -271,7 +267,7 @@ void Zib::clear() {
     const std::vector<long long> items = std::exchange(state.itemlist, {});
     state.pool->canvas(remove);
     for (long long item : items) {
-        dropButton(state, item);
+        detail::dropButton(state, item);
     }
     state.pool->app()->update();
 }
@@ -288,7 +284,7 @@ void Zib::clear(const std::vector<long long>& items) {
         if (found != state.itemlist.end()) {  // only the agent's own items
             state.itemlist.erase(found);
             state.pool->canvas({"delete", item});
-            dropButton(state, item);
+            detail::dropButton(state, item);
         }
     }
     state.pool->app()->update();

@@ -52,6 +52,9 @@ struct AgentState {
     std::map<long long, ButtonWidget> buttons;  // by the canvas window item that shows each
 };
 
+// Destroys the push button that the deleted canvas item `item` showed, if it showed one.
+void dropButton(AgentState& state, long long item);
+
 // The Tk photo image behind a registered image shape.
 std::string shapeImage(const std::string& name);
 

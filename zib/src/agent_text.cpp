@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 
 #include "agent_state.hpp"
@@ -5,6 +6,7 @@
 #include "zib/agent.hpp"
 #include "zib/color.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/tk_error.hpp"
 
 namespace zib {
 
@@ -31,6 +33,26 @@ std::string freshButtonPath(const Pool& pool) {
     return detail::childWidgetName(pool.path(), "button");
 }
 
+// Shows the agent's new item. When the server refuses to draw it (an X error, which reaches
+// this call as a TkError), the item goes again before the error reaches the caller, so that
+// the failed call leaves nothing behind that would fail every later redraw.
+void refreshOrTakeBack(detail::AgentState& state, Pool& owner, long long item) {
+    try {
+        owner._refresh();
+    } catch (const TkError&) {
+        if (state.pool) {  // an agent that a handler ended has lost its items already
+            std::erase(state.itemlist, item);
+            owner.canvas({"delete", item});
+            detail::dropButton(state, item);
+            try {
+                owner.app()->update();  // the rest of the refused drawing, reported already
+            } catch (const TkError&) {
+            }
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 void Zib::write(const std::string& text, std::optional<Number> width) {
@@ -52,8 +74,9 @@ void Zib::write(const std::string& text, std::optional<Number> width) {
     if (width) {
         words.insert(words.end(), {"-width", width->toDouble()});
     }
-    state.itemlist.push_back(owner.canvas(words).toInt());
-    owner._refresh();
+    const long long item = owner.canvas(words).toInt();
+    state.itemlist.push_back(item);
+    refreshOrTakeBack(state, owner, item);
 }
 
 std::pair<int, int> Zib::textsize(const std::string& text, std::optional<Number> width) {
@@ -108,7 +131,7 @@ void Zib::button(const std::string& text, PoolHandler func) {
                                .toInt();
     state.buttons.emplace(item, detail::ButtonWidget{path, std::move(command)});
     state.itemlist.push_back(item);
-    owner._refresh();
+    refreshOrTakeBack(state, owner, item);
 }
 
 }  // namespace zib

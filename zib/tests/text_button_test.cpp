@@ -6,6 +6,7 @@
 
 #include "agent_fixture.hpp"
 #include "tk_test_support.hpp"
+#include "zib/tk/tk_error.hpp"
 
 namespace zib {
 namespace {
@@ -88,6 +89,32 @@ TEST_F(TextAndButtons, TextWithANulCharacterIsRefusedWhole) {
     EXPECT_EQ(pool.gettitle(), title);
     EXPECT_EQ(agent.getfont(), Zib(pool, false).getfont());
     EXPECT_FALSE(Color::isvalid(std::string("red\0blue", 8))) << "no colour, and no failure";
+}
+
+// Xlib's own handler answers an X error by ending the process, without any unwinding. A
+// request that the server refuses fails the call that made it with a TkError instead, and the
+// program goes on.
+TEST_F(TextAndButtons, AnXErrorFailsTheCallThatCausedItAndTheProgramGoesOn) {
+    auto xError = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const TkError& error) {
+            return std::string(error.what());
+        }
+        return std::string("(no error)");
+    };
+    // Some 30,000 pixels wide: no pixmap so large can be made to draw the button in.
+    const std::string wide = xError([&] { agent.button(std::string(3000, 'W'), {}); });
+    EXPECT_TRUE(wide.starts_with("X server refused request X_CreatePixmap: BadAlloc")) << wide;
+    EXPECT_EQ(agent.getitems(), 0) << "the failed button is gone again";
+    EXPECT_EQ(allItems(), std::vector<long long>{1});
+    agent.write("on");
+    const long long text = agent.getlastitem();
+    agent.button("small", {});
+    EXPECT_EQ(agent.getitems(), 2);
+    EXPECT_EQ(option(text, "-text"), "on");
+    EXPECT_EQ(pool.getwidth(), 400);
+    EXPECT_EQ(testing::pixelAt(pool, 300, 50), (Pixel{255, 255, 255})) << "the canvas draws on";
 }
 
 TEST_F(TextAndButtons, TextsizeIsTheBoxLessTwoAndLeavesNothing) {

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "tcl_compat.hpp"
+#include "x_errors.hpp"
 #include "zib/tk/tk_error.hpp"
 
 namespace zib::tk {
@@ -130,6 +133,8 @@ App::App() {
     }
     // No script may end the process behind C++'s back: stack unwinding and destructors must run.
     Tcl_DeleteCommand(interp_, "exit");
+    // Nor may an X error, which Xlib's own handler answers by ending the process.
+    detail::watchXErrors(interp_);
 }
 
 App::~App() {
@@ -186,13 +191,25 @@ Obj App::call(const Word& head, std::initializer_list<Word> rest) {
     return run(objv.data(), rest.size() + 1);
 }
 
-Obj App::run(Tcl_Obj* const* objv, std::size_t count) {
+// Every toolkit call ends here: Tcl's failure, or else an X error that arrived during the call
+// (the server's answer to a request the call made, as a rule), fails it.
+template <typename Evaluation>
+Obj App::evaluate(Evaluation evaluation) {
     ++counters_.calls;
     std::shared_ptr<App> keepAlive = shared_from_this();  // a callback may drop the last owner
-    if (Tcl_EvalObjv(interp_, static_cast<int>(count), objv, TCL_EVAL_GLOBAL) != TCL_OK) {
+    detail::XErrorScope xErrors;
+    if (evaluation() != TCL_OK) {
         throwFailure();
     }
+    if (std::optional<std::string> xError = xErrors.take()) {
+        throw TkError(*xError);
+    }
     return Obj::share(Tcl_GetObjResult(interp_));
+}
+
+Obj App::run(Tcl_Obj* const* objv, std::size_t count) {
+    return evaluate(
+        [&] { return Tcl_EvalObjv(interp_, static_cast<int>(count), objv, TCL_EVAL_GLOBAL); });
 }
 
 void App::throwFailure() {
@@ -237,12 +254,7 @@ Obj App::storedScript(const Command& command, std::initializer_list<std::string_
 }
 
 Obj App::evalFixedScript(const char* script) {
-    ++counters_.calls;
-    std::shared_ptr<App> keepAlive = shared_from_this();
-    if (Tcl_EvalEx(interp_, script, -1, TCL_EVAL_GLOBAL) != TCL_OK) {
-        throwFailure();
-    }
-    return Obj::share(Tcl_GetObjResult(interp_));
+    return evaluate([&] { return Tcl_EvalEx(interp_, script, -1, TCL_EVAL_GLOBAL); });
 }
 
 void App::reportBackgroundError(const std::string& message) {

@@ -97,6 +97,8 @@ class App : public std::enable_shared_from_this<App> {
     App();
     Obj evalFixedScript(const char* script);
     Obj run(Tcl_Obj* const* objv, std::size_t count);
+    template <typename Evaluation>
+    Obj evaluate(Evaluation evaluation);
     [[noreturn]] void throwFailure();
     void reportBackgroundError(const std::string& message);
 
