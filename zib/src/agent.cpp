@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "agent_state.hpp"
@@ -31,14 +33,39 @@ Zib::Zib(Pool* pool, bool visible) : state_(std::make_shared<detail::AgentState>
 void Zib::construct(Pool* pool, bool visible) {
     state_->pool = pool;
     pool->zibs_.push_back(state_);
-    // The toolkit's own default family, as it actually provides it.
-    setfont(detail::defaultFontFamily(*pool->app()), 12, std::string("bold"));
-    // Showing and hiding once brings the pool's centre offset up to date.
-    setvisible(true);
-    setvisible(false);
-    state_->color = "black";
-    if (visible) {
+    try {
+        // The toolkit's own default family, as it actually provides it.
+        setfont(detail::defaultFontFamily(*pool->app()), 12, std::string("bold"));
+        // Showing and hiding once brings the pool's centre offset up to date.
         setvisible(true);
+        setvisible(false);
+        state_->color = "black";
+        if (visible) {
+            setvisible(true);
+        }
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+// A construction that failed leaves no half-made agent in the registry and no shape behind.
+void Zib::abandon() noexcept {
+    Pool* owner = std::exchange(state_->pool, nullptr);
+    if (!owner) {
+        return;  // a handler has ended the pool meanwhile, and everything of it
+    }
+    std::erase(owner->zibs_, state_);
+    if (state_->active) {
+        state_->active = false;
+        owner->_setaction(false);
+    }
+    if (state_->itemID != 0) {
+        try {
+            owner->canvas({"delete", std::exchange(state_->itemID, 0)});
+        } catch (...) {
+            // A canvas that is gone has no item left to delete.
+        }
     }
 }
 
@@ -110,25 +137,38 @@ void Zib::setspeed(const Number& speed) {
     state.speed = value;
 }
 
+namespace {
+
+// A width cut to a whole number; none when it is below `least`, or when no int can hold it
+// (which includes what is no finite number at all).
+std::optional<int> wholeWidth(const Number& width, int least) {
+    const double whole = std::trunc(width.toDouble());
+    if (!(whole >= least && whole <= std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<int>(whole);
+}
+
+}  // namespace
+
 void Zib::setwidth(const Number& width) {
     detail::AgentState& state = live();
-    double whole = std::trunc(width.toDouble());
-    if (!(whole >= 1)) {
+    const std::optional<int> whole = wholeWidth(width, 1);
+    if (!whole) {
         throw ZibError(width.str() + " is no valid width");
     }
-    state.width = static_cast<int>(whole);
+    state.width = *whole;
 }
 
 void Zib::setborderwidth(const Number& width) {
     detail::AgentState& state = live();
-    double whole = std::trunc(width.toDouble());
-    if (!(whole >= 0)) {
+    const std::optional<int> whole = wholeWidth(width, 0);
+    if (!whole) {
         throw ZibError(width.str() + " is no valid borderwidth");
     }
-    state.borderwidth = static_cast<int>(whole);
+    state.borderwidth = *whole;
     if (state.visible) {
-        hide();
-        show();
+        redraw();
     }
 }
 

@@ -105,8 +105,16 @@ void Zib::useShape(const std::string& name) {
     state.shape = name;
     state.shapetype = kindOf(shapes().at(name));
     if (state.visible) {
-        hide();
-        show();
+        redraw();
+    }
+}
+
+// Hiding runs handlers: one may end the agent or its pool, and then there is nothing to show.
+void Zib::redraw() {
+    Zib self(state_);
+    self.hide();
+    if (!self.exited()) {
+        self.show();
     }
 }
 

@@ -172,4 +172,9 @@ std::string Color::toRGBstr(ColorComponent r, ColorComponent g, ColorComponent b
     return hashText(toRGB(r, g, b));
 }
 
+ColorValue Color::_checked(ColorComponent r, ColorComponent g, ColorComponent b) {
+    toRGB(r, g, b);
+    return ColorValue(r, g, b);
+}
+
 }  // namespace zib

@@ -12,6 +12,7 @@
 #include "zib/agent.hpp"
 #include "zib/constants.hpp"
 #include "zib/tk/tk_error.hpp"
+#include "zib/zib_error.hpp"
 
 namespace zib {
 
@@ -114,13 +115,51 @@ Pool::~Pool() {
     }
 }
 
+namespace {
+
+// Whether Tk reads `word` as the name `full`: the whole name or an abbreviation that no other
+// name shares, which takes at least `shortest` characters.
+bool names(std::string_view word, std::string_view full, std::size_t shortest) {
+    return word.size() >= shortest && full.starts_with(word);
+}
+
+// The canvas stores scripts of two kinds for later: event bindings and scroll commands. Text
+// given to canvas() must never become one, so neither can be set through it.
+void refuseStoredScripts(std::span<const tk::Word> subcommand) {
+    if (subcommand.empty()) {
+        return;
+    }
+    auto refuse = [](std::string_view what) {
+        throw ZibError("canvas() stores no scripts, so it takes no " + std::string(what) +
+                       "; handle events with listen()");
+    };
+    const std::string_view name = subcommand[0].obj().view();
+    if (names(name, "bind", 2)) {
+        refuse("bind");
+    }
+    if (names(name, "configure", 3)) {
+        for (const tk::Word& word : subcommand.subspan(1)) {
+            const std::string_view option = word.obj().view();
+            for (std::string_view scroll : {"-xscrollcommand", "-yscrollcommand"}) {
+                if (names(option, scroll, 9)) {
+                    refuse(scroll);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 tk::Obj Pool::canvas(std::initializer_list<tk::Word> subcommand) {
+    refuseStoredScripts({subcommand.begin(), subcommand.size()});
     tk::Obj result = app_->call(pathWord_, subcommand);
     noteStacking({subcommand.begin(), subcommand.size()}, result);
     return result;
 }
 
 tk::Obj Pool::canvas(std::span<const tk::Word> subcommand) {
+    refuseStoredScripts(subcommand);
     std::vector<tk::Word> words;
     words.reserve(subcommand.size() + 1);
     words.emplace_back(pathWord_);
@@ -130,13 +169,23 @@ tk::Obj Pool::canvas(std::span<const tk::Word> subcommand) {
     return result;
 }
 
-int Pool::getwidth() {
+bool Pool::survivesUpdate() {
+    const std::weak_ptr<const bool> alive = lifetime_;
     app_->update();
+    return !alive.expired();
+}
+
+int Pool::getwidth() {
+    if (!survivesUpdate()) {
+        return 0;  // a handler destroyed the pool: there is no window left to measure
+    }
     return static_cast<int>(app_->call({"winfo", "width", pathWord_}).toInt()) - (OS_LINUX ? 2 : 4);
 }
 
 int Pool::getheight() {
-    app_->update();
+    if (!survivesUpdate()) {
+        return 0;
+    }
     return static_cast<int>(app_->call({"winfo", "height", pathWord_}).toInt()) -
            (OS_LINUX ? 2 : 4);
 }
@@ -261,8 +310,16 @@ void Pool::_rearrange() {
         return;  // caught up at the next call
     }
     action_ = true;
+    // Measuring runs handlers, and one may destroy this pool: then nothing is left to arrange.
+    const std::weak_ptr<const bool> alive = lifetime_;
     double x = 0.5 * getwidth();
+    if (alive.expired()) {
+        return;
+    }
     double y = 0.5 * getheight();
+    if (alive.expired()) {
+        return;
+    }
     double shiftX = x - dx_;
     double shiftY = y - dy_;
     dx_ = x;
@@ -272,12 +329,15 @@ void Pool::_rearrange() {
     if (shiftX != 0 || shiftY != 0) {
         canvas({"move", "all", shiftX, shiftY});
     }
-    app_->update();
-    action_ = false;
+    if (survivesUpdate()) {
+        action_ = false;
+    }
 }
 
 void Pool::_setpos(std::string pos) {
-    app_->update();
+    if (!survivesUpdate()) {
+        return;
+    }
     std::transform(pos.begin(), pos.end(), pos.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     long long w = app_->call({"winfo", "width", pathWord_}).toInt();

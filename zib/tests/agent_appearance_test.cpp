@@ -67,6 +67,14 @@ TEST_F(Agent, RefusalsCarryTheirMessagesAndKeepTheOldValue) {
         {[&] { agent.setborderwidth(-1.5); }, "-1.5 is no valid borderwidth"},
         {[&] { agent.setwidth(0.5); }, "0.5 is no valid width"},
         {[&] { agent.setwidth("0"); }, "0 is no valid width"},
+        // Widths are whole numbers: what no int can hold does not fit either.
+        {[&] { agent.setwidth("1e300"); }, "1e300 is no valid width"},
+        {[&] { agent.setwidth("inf"); }, "inf is no valid width"},
+        {[&] { agent.setwidth(1e10); }, "10000000000.0 is no valid width"},
+        {[&] { agent.setwidth(std::nan("")); }, "nan is no valid width"},
+        {[&] { agent.setborderwidth("1e10"); }, "1e10 is no valid borderwidth"},
+        {[&] { agent.setborderwidth(2147483648LL); }, "2147483648 is no valid borderwidth"},
+        {[&] { agent.setborderwidth("-inf"); }, "-inf is no valid borderwidth"},
         {[&] { agent.setspeed(11); }, "11.0 is no valid speed"},
         {[&] { agent.setspeed(0.98); }, "0.98 is no valid speed"},
         {[&] { agent.setway(1); }, "Zib's way can only be reset to 0."},
@@ -145,6 +153,19 @@ TEST_F(Agent, ColoursAreKeptAsGivenAndShownOnTheShape) {
     EXPECT_EQ(option(shapeItem(agent), "-fill"), "#00ff00");
     agent.setcolor();
     EXPECT_EQ(option(shapeItem(agent), "-outline"), "");
+
+    // Three components stand for a colour wherever one is accepted.
+    agent.setcolor(255, 0, 0);
+    agent.setbodycolor(0, 0.5, 1.0);
+    agent.setfillcolor(1.0, 1, 1);
+    EXPECT_EQ(agent.getcolor(), (ColorValue{255, 0, 0}));
+    EXPECT_EQ(agent.getbodycolor(), (ColorValue{0, 0.5, 1.0}));
+    EXPECT_EQ(agent.getfillcolor(), (ColorValue{1.0, 1, 1}));
+    EXPECT_EQ(option(shapeItem(agent), "-outline"), "#ff0000");
+    EXPECT_EQ(option(shapeItem(agent), "-fill"), "#0080ff");
+    EXPECT_EQ(refusal([&] { agent.setfillcolor(300, 0, 0); }), "300, 0, 0 is no valid color");
+    EXPECT_EQ(refusal([&] { agent.setcolor({300, 0, 0}); }), "(300, 0, 0) is no valid color");
+    EXPECT_EQ(agent.getfillcolor(), (ColorValue{1.0, 1, 1}));
 }
 
 TEST_F(Agent, ShapesAreRegisteredSelectedAndShared) {

@@ -2,7 +2,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "agent_fixture.hpp"
@@ -14,41 +13,6 @@ namespace zib {
 namespace {
 
 using testing::fields;
-
-// Runs `action` in the first update after the canvas has made its `count`th line, that is later
-// in an animation than its first step. It watches the canvas through a Tcl execution trace, the
-// toolkit's own way to observe a command.
-class AfterLines {
-  public:
-    AfterLines(Pool& pool, int count, std::function<void()> action) : pool_(pool) {
-        tk::App& app = *pool.app();
-        watcher_ = app.createCommand([this, count,
-                                      action = std::move(action)](std::span<const tk::Obj> args) {
-            std::vector<tk::Obj> words = args.empty() ? std::vector<tk::Obj>{} : args[0].elements();
-            if (words.size() > 2 && words[1].str() == "create" && words[2].str() == "line" &&
-                ++lines_ == count) {
-                armed_ = testing::afterIdle(*pool_.app(), action);
-            }
-        });
-        script_ = app.storedScript(watcher_);
-        app.call({"trace", "add", "execution", pool.path(), "leave", script_});
-    }
-    AfterLines(const AfterLines&) = delete;
-    AfterLines& operator=(const AfterLines&) = delete;
-    ~AfterLines() {
-        try {
-            pool_.app()->call({"trace", "remove", "execution", pool_.path(), "leave", script_});
-        } catch (...) {
-        }
-    }
-
-  private:
-    Pool& pool_;
-    tk::Command watcher_;
-    tk::Command armed_;
-    tk::Obj script_;
-    int lines_ = 0;
-};
 
 class Reentry : public testing::PoolFixture {
   protected:
@@ -119,7 +83,7 @@ TEST_F(Reentry, ExitLaterInACircleOrArcTakesItsStepLinesAlong) {
     for (std::optional<double> arc : {std::optional<double>(180), std::optional<double>()}) {
         Zib walker(pool);
         walker.setspeed("max");
-        AfterLines exitLater(pool, 5, [&] { walker.exit(); });
+        testing::AtUpdate exitLater(pool.app(), 5, [&] { walker.exit(); });
         EXPECT_NO_THROW(walker.circle(40, arc));
         EXPECT_EQ(sortedItems(), others) << "arc " << arc.value_or(360);
         EXPECT_FALSE(pool.getaction());

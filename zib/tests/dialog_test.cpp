@@ -251,6 +251,18 @@ TEST_F(DialogTest, ReadShowsAModalInputWindowWithThePromptAsPlainText) {
     EXPECT_FALSE(scriptRan());
 }
 
+TEST_F(DialogTest, ReadWithoutAPromptShowsAnEmptyOne) {
+    std::string shownPrompt = "(not read)";
+    Watchdog watchdog(app, patienceMs);
+    tk::Command hand = whenOpen("Input", [&](const std::string& dialog) {
+        shownPrompt = app.call({widgetIn(dialog, "Label"), "cget", "-text"}).str();
+        app.call({widgetIn(dialog, "Entry"), "insert", "end", "typed"});
+        app.call({widgetIn(dialog, "Button", "OK"), "invoke"});
+    });
+    EXPECT_EQ(agent.read(), "typed");
+    EXPECT_EQ(shownPrompt, "");
+}
+
 TEST_F(DialogTest, ReadRefusesCharactersWithoutAnIso885915ByteWithTheCanvasFocused) {
     focusAway();
     Watchdog watchdog(app, patienceMs);

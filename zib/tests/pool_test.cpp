@@ -6,6 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tk_test_support.hpp"
 #include "zib/agent.hpp"
@@ -152,6 +155,9 @@ TEST(PoolBackground, KeepsTheCallersFormAndShowsTheColour) {
     pool.setbgcolor({0, 0.5, 1.0});
     EXPECT_EQ(pool.getbgcolor(), (ColorValue{0, 0.5, 1.0}));
     EXPECT_EQ(pool.canvas({"cget", "-background"}).str(), "#0080ff");
+    pool.setbgcolor(1.0, 0.5, 0.0);
+    EXPECT_EQ(pool.getbgcolor(), (ColorValue{1.0, 0.5, 0.0}));
+    EXPECT_EQ(testing::pixelAt(pool, 10, 10), (Pixel{255, 128, 0}));
     pool.setbgcolor("");
     EXPECT_EQ(pool.getbgcolor(), ColorValue("white"));
 }
@@ -265,6 +271,49 @@ TEST(PoolEmbedded, LeavesWindowAndLoopToTheCaller) {
     EXPECT_EQ(coordsOf(pool, 1), (std::vector<double>{200, 150}));
 }
 
+// Text given to canvas() never runs as a script, so nothing may make the canvas store one:
+// its event bindings and scroll commands are refused, in every spelling Tk accepts.
+TEST(PoolCanvas, RefusesWhatWouldStoreAScriptAndPointsToListen) {
+    Pool pool;
+    testing::TempDir dir;
+    const std::string script = "exec touch " + dir.file("ran");
+    const std::string bindMessage =
+        "canvas() stores no scripts, so it takes no bind; handle events with listen()";
+    struct Case {
+        std::vector<tk::Word> words;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"bind", 1, "<Button-1>", script}, bindMessage},
+        {{"bi", "all", "<Motion>", script}, bindMessage},
+        {{"configure", "-xscrollcommand", script},
+         "canvas() stores no scripts, so it takes no -xscrollcommand; handle events with "
+         "listen()"},
+        {{"conf", "-background", "red", "-yscrollc", script},
+         "canvas() stores no scripts, so it takes no -yscrollcommand; handle events with "
+         "listen()"},
+    };
+    for (const Case& c : cases) {
+        try {
+            pool.canvas(c.words);
+            ADD_FAILURE() << c.message;
+        } catch (const ZibError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+    EXPECT_EQ(pool.canvas({"cget", "-yscrollcommand"}).str(), "");
+    EXPECT_EQ(pool.canvas({"cget", "-background"}).str(), "#ffffff") << "refused as a whole";
+    pool.app()->call({"event", "generate", pool.path(), "<Button-1>", "-x", 200, "-y", 150});
+    pool.app()->call({"event", "generate", pool.path(), "<Motion>", "-x", 201, "-y", 150});
+    pool.canvas({"xview", "moveto", 0.5});
+    pool.app()->update();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ran")));
+    // What stores no script goes through as before.
+    pool.canvas({"configure", "-xscrollincrement", 5, "-background", "blue"});
+    EXPECT_EQ(pool.canvas({"cget", "-xscrollincrement"}).str(), "5");
+    EXPECT_EQ(pool.canvas({"find", "all"}).str(), "1");
+}
+
 TEST(PoolAgents, GetzibsIsACopyInCreationOrder) {
     Pool pool;
     Zib first(pool), second(pool);
@@ -276,6 +325,26 @@ TEST(PoolAgents, GetzibsIsACopyInCreationOrder) {
     EXPECT_EQ(pool.getzibs().size(), 2u);
     first.exit();
     EXPECT_EQ(pool.getzibs(), std::vector<Zib>{second});
+}
+
+// Colours stop resolving when the registered pool closes: an agent whose construction fails
+// for it leaves neither a half-made agent in the registry nor its shape on the canvas.
+TEST(PoolAgents, AFailedConstructionLeavesNoAgentAndNoItem) {
+    Pool pool;
+    Pool registered;
+    registered.close();
+    try {
+        Zib agent(pool);
+        ADD_FAILURE() << "the agent was made";
+    } catch (const ZibError& error) {
+        EXPECT_EQ(error.what(), std::string("'black' is no valid color"));
+    }
+    EXPECT_TRUE(pool.getzibs().empty());
+    EXPECT_EQ(pool.canvas({"find", "all"}).str(), "1");
+    EXPECT_FALSE(pool.getaction());
+    Pool again;  // colours resolve again
+    Zib agent(pool);
+    EXPECT_EQ(pool.getzibs(), std::vector<Zib>{agent});
 }
 
 TEST(PoolOrigin, StaysInTheMiddleWhenTheWindowGrowsButNotWhileAgentsAct) {
@@ -321,6 +390,51 @@ TEST(PoolLifecycle, DestroyingThePoolEndsItsAgents) {
     Zib agent(*pool);
     pool.reset();
     EXPECT_THROW(agent.getactive(), ZibError);
+}
+
+// Every update runs handlers, and a handler may destroy the very pool whose operation runs
+// that update. At whichever update of the operation it happens, the operation finds out and
+// ends quietly, touching nothing of the destroyed pool.
+TEST(PoolLifecycle, APoolDestroyedByAHandlerInAnyUpdateEndsTheOperationQuietly) {
+    struct Case {
+        const char* name;
+        bool shown;  // whether the agent is visible before
+        std::function<void(Pool&, Zib&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"getwidth", false, [](Pool& pool, Zib&) { pool.getwidth(); }},
+        {"getheight", false, [](Pool& pool, Zib&) { pool.getheight(); }},
+        {"_rearrange", false, [](Pool& pool, Zib&) { pool._rearrange(); }},
+        {"resize", false,
+         [](Pool& pool, Zib&) {
+             tk::App& app = *pool.app();
+             app.call({"wm", "geometry", ".", "502x402"});
+             app.update();
+         }},
+        {"show", false, [](Pool&, Zib& agent) { agent.setvisible(true); }},
+        {"hide", true, [](Pool&, Zib& agent) { agent.setvisible(false); }},
+        {"setshape", true, [](Pool&, Zib& agent) { agent.setshape("turtle"); }},
+        {"setborderwidth", true, [](Pool&, Zib& agent) { agent.setborderwidth(5); }},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t updates = 0;
+        {
+            Pool pool;
+            Zib agent(pool, c.shown);
+            const std::uint64_t before = pool.app()->counters().updates;
+            c.run(pool, agent);
+            updates = pool.app()->counters().updates - before;
+        }
+        ASSERT_GT(updates, 0u) << c.name;
+        for (std::uint64_t nth = 1; nth <= updates; ++nth) {
+            auto pool = std::make_unique<Pool>();
+            Zib agent(*pool, c.shown);
+            testing::AtUpdate destroy(pool->app(), static_cast<int>(nth), [&] { pool.reset(); });
+            EXPECT_NO_THROW(c.run(*pool, agent)) << c.name << " at update " << nth;
+            EXPECT_FALSE(pool) << c.name << " at update " << nth;
+            EXPECT_THROW(agent.getx(), ZibError) << "the pool's end ends its agents";
+        }
+    }
 }
 
 TEST(PoolClock, TimecounterIsTheWallClockOnLinux) {

@@ -62,12 +62,22 @@ class Zib {
     void setway(double way);  // can only be reset to 0
 
     // Appearance. Colours are kept as given; an empty colour means none.
+    // A colour is also accepted as three components: setcolor(255, 0, 0).
     ColorValue getcolor() const;
     void setcolor(const ColorValue& color = {});
+    void setcolor(ColorComponent r, ColorComponent g, ColorComponent b) {
+        setcolor(Color::_checked(r, g, b));
+    }
     ColorValue getbodycolor() const;
     void setbodycolor(const ColorValue& color = {});
+    void setbodycolor(ColorComponent r, ColorComponent g, ColorComponent b) {
+        setbodycolor(Color::_checked(r, g, b));
+    }
     ColorValue getfillcolor() const;
     void setfillcolor(const ColorValue& color = {});
+    void setfillcolor(ColorComponent r, ColorComponent g, ColorComponent b) {
+        setfillcolor(Color::_checked(r, g, b));
+    }
     int getwidth() const;
     void setwidth(const Number& width);
     int getborderwidth() const;
@@ -146,7 +156,7 @@ class Zib {
 
     // Modal dialogs. read() gives the entered text as ISO-8859-15 bytes, nothing on Cancel, and
     // throws zib::EncodingError for a character that ISO-8859-15 lacks.
-    std::optional<std::string> read(const std::string& msg);
+    std::optional<std::string> read(const std::string& msg = "");
     bool message(const std::string& msgtype, const std::string& msg);
 
     // Sound: the display's bell, and a sound file played by the system.
@@ -174,11 +184,13 @@ class Zib {
     friend struct detail::AgentAccess;  // the module's own tests read the agent's fields
     explicit Zib(std::shared_ptr<detail::AgentState> state) : state_(std::move(state)) {}
     void construct(Pool* pool, bool visible);
+    void abandon() noexcept;
     detail::AgentState& live() const;
     bool exited() const;  // through exit() or with its pool
     Pool& pool() const;
     void show();
     void hide();
+    void redraw();  // hides and shows again, for a new look
     void useShape(const std::string& name);
     void followShapeKind();
     void rotateShape(double target, bool nodelay, bool optimize);

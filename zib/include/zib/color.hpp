@@ -90,6 +90,9 @@ class Color {
 
     // The resolver behind all of the above: the 0..255 triple, or nothing when invalid.
     static std::optional<RGB> _toRGB(const ColorValue& color);
+    // Three components as one colour value for the setters that take them; refused like
+    // toRGB(r, g, b), whose message shows them as three.
+    static ColorValue _checked(ColorComponent r, ColorComponent g, ColorComponent b);
 };
 
 }  // namespace zib

@@ -54,6 +54,9 @@ class Pool {
     int getheight();
     ColorValue getbgcolor();
     void setbgcolor(const ColorValue& color);
+    void setbgcolor(ColorComponent r, ColorComponent g, ColorComponent b) {
+        setbgcolor(Color::_checked(r, g, b));
+    }
     std::optional<std::string> getbgimage();
     void setbgimage(const std::optional<std::string>& filename);
     std::optional<std::string> gettitle();
@@ -69,6 +72,8 @@ class Pool {
 
     // Runs a canvas subcommand on this pool, each element one word:
     //   pool.canvas({"create", "line", 0, 0, 10, 10, "-fill", "red"});
+    // What would make the canvas store a script (bind, -xscrollcommand, -yscrollcommand) is
+    // refused with ZibError: events come through listen().
     // Agents stay above what is made or restacked here. Items made on the canvas past this
     // function (a command of one's own naming the canvas) are not seen by the agents' raising.
     tk::Obj canvas(std::initializer_list<tk::Word> subcommand);
@@ -90,6 +95,9 @@ class Pool {
     friend struct detail::AgentState;
     void placeWindow(const PoolOptions& options);
     void createCanvas();
+    // Runs Tk's update, and so any handler, which may destroy this very pool: true when the
+    // pool is still there. After false nothing of it may be touched.
+    bool survivesUpdate();
     // Stacking: agents' shapes lie above every other item, in registry order. Only what
     // passes through canvas() can disturb that, so the pool notes it there and repairs it at
     // the next refresh instead of raising every shape at every step.
@@ -115,6 +123,7 @@ class Pool {
     std::vector<long long> createdItems_;  // made since the last refresh, in creation order
     bool stackingUnknown_ = false;         // raised, lowered or otherwise restacked since then
     tk::Command rearrangeCommand_;
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);  // ends with it
 
     // Events and timers
   public:

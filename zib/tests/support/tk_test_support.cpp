@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace zib::testing {
 
@@ -57,6 +58,24 @@ tk::Command afterIdle(tk::App& app, std::function<void()> action) {
     tk::Command command = app.createCommand([action = std::move(action)](auto) { action(); });
     app.call({"after", 0, app.storedScript(command)});
     return command;
+}
+
+AtUpdate::AtUpdate(std::shared_ptr<tk::App> app, int nth, std::function<void()> action)
+    : app_(std::move(app)), nth_(nth) {
+    watcher_ = app_->createCommand([this, action = std::move(action)](auto) {
+        if (++seen_ == nth_) {
+            action();
+        }
+    });
+    script_ = app_->storedScript(watcher_);
+    app_->call({"trace", "add", "execution", "update", "enter", script_});
+}
+
+AtUpdate::~AtUpdate() {
+    try {
+        app_->call({"trace", "remove", "execution", "update", "enter", script_});
+    } catch (...) {
+    }
 }
 
 Watchdog::Watchdog(tk::App& app, int ms) : app_(app) {

@@ -55,6 +55,25 @@ class WindowWatch {
 // Runs `action` from the event loop as soon as it is idle (a Tk `after 0` timer).
 tk::Command afterIdle(tk::App& app, std::function<void()> action);
 
+// Runs `action` inside the `nth` toolkit `update` from now on, as a handler that the update
+// runs would: for operations that run several updates, each of which lets handlers in. It
+// watches the `update` command through a Tcl execution trace, the toolkit's own observer.
+class AtUpdate {
+  public:
+    AtUpdate(std::shared_ptr<tk::App> app, int nth, std::function<void()> action);
+    ~AtUpdate();
+    AtUpdate(const AtUpdate&) = delete;
+    AtUpdate& operator=(const AtUpdate&) = delete;
+    bool ran() const { return seen_ >= nth_; }
+
+  private:
+    std::shared_ptr<tk::App> app_;
+    int nth_;
+    int seen_ = 0;
+    tk::Command watcher_;
+    tk::Obj script_;
+};
+
 // Ends a test that waits for the toolkit (an event loop, a dialog) after `ms`: it records a
 // failure and destroys every window, so no test can hang.
 class Watchdog {
