@@ -275,8 +275,7 @@ TEST(PoolEmbedded, LeavesWindowAndLoopToTheCaller) {
 // its event bindings and scroll commands are refused, in every spelling Tk accepts.
 TEST(PoolCanvas, RefusesWhatWouldStoreAScriptAndPointsToListen) {
     Pool pool;
-    testing::TempDir dir;
-    const std::string script = "exec touch " + dir.file("ran");
+    const std::string script = "set ::ran 1; list";  // the scroll commands append numbers
     const std::string bindMessage =
         "canvas() stores no scripts, so it takes no bind; handle events with listen()";
     struct Case {
@@ -307,7 +306,7 @@ TEST(PoolCanvas, RefusesWhatWouldStoreAScriptAndPointsToListen) {
     pool.app()->call({"event", "generate", pool.path(), "<Motion>", "-x", 201, "-y", 150});
     pool.canvas({"xview", "moveto", 0.5});
     pool.app()->update();
-    EXPECT_FALSE(std::filesystem::exists(dir.file("ran")));
+    EXPECT_FALSE(pool.app()->call({"info", "exists", "::ran"}).toBool());
     // What stores no script goes through as before.
     pool.canvas({"configure", "-xscrollincrement", 5, "-background", "blue"});
     EXPECT_EQ(pool.canvas({"cget", "-xscrollincrement"}).str(), "5");
