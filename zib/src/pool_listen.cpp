@@ -85,7 +85,9 @@ void Pool::bindOnCanvas(const std::vector<std::string>& seqs, PoolHandler func, 
         // The fields that fieldsOf() reads, in this order.
         const tk::Obj stored =
             app_->storedScript(command, {"%T", "%K", "%b", "%A", "%D", "%x", "%y", "%t"});
-        script = (add ? "+" : "") + stored.str();
+        // Appended, not "+" + text: GCC 12 wrongly warns (-Wrestrict) about the latter.
+        script = add ? "+" : "";
+        script += stored.str();
     }
     std::exception_ptr failure;
     std::size_t bound = 0;

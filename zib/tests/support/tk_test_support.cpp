@@ -9,11 +9,14 @@
 namespace zib::testing {
 
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY) {
-    tk::App& app = *pool.app();
+    return pixelAt(*pool.app(), pool.path(), canvasX, canvasY);
+}
+
+Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY) {
     app.update();
     app.call({"package", "require", "img::window"});
     std::string photo =
-        app.call({"image", "create", "photo", "-format", "window", "-data", pool.path()}).str();
+        app.call({"image", "create", "photo", "-format", "window", "-data", canvas}).str();
     std::vector<tk::Obj> rgb = app.call({photo, "get", canvasX, canvasY}).elements();
     app.call({"image", "delete", photo});
     return {static_cast<int>(rgb.at(0).toInt()), static_cast<int>(rgb.at(1).toInt()),

@@ -15,6 +15,8 @@ using Pixel = std::array<int, 3>;
 
 // The colour a person sees at a canvas point, read back from the window's pixels.
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY);
+// The same for any canvas of an application, by its widget path.
+Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY);
 
 // Sends the window manager's close request (WM_DELETE_WINDOW) to a top-level window through
 // the X server, as a window manager's close button does.
