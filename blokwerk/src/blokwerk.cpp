@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "blokwerk/spiellog.hpp"
+#include "halbieren.hpp"
 
 namespace blokwerk {
 
@@ -12,8 +13,6 @@ namespace {
 constexpr int SPALTEN = 10;
 constexpr int ZEILEN = 22;
 constexpr const char* SPIELTASTEN[] = {"<Right>", "<Left>", "<Up>", "<Down>", "<space>"};
-
-int halbAbgerundet(int wert) { return wert >= 0 ? wert / 2 : -((-wert + 1) / 2); }
 
 zib::Zib verborgenerAgent(zib::Pool& pool) {
     zib::Zib agent(pool, false);

@@ -3,15 +3,9 @@
 #include <algorithm>
 
 #include "blokwerk/blokwerk.hpp"
+#include "halbieren.hpp"
 
 namespace blokwerk {
-
-namespace {
-
-// Halves in layout arithmetic round down, also below zero.
-int halbAbgerundet(int wert) { return wert >= 0 ? wert / 2 : -((-wert + 1) / 2); }
-
-}  // namespace
 
 Segment::Segment(Blokwerk& spiel, const zib::ColorValue& farbe, std::optional<int> x,
                  std::optional<int> y)

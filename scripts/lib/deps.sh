@@ -7,7 +7,7 @@ zib_program_packages=(
 )
 # What the tests need besides.
 zib_test_packages=(
-  libgtest-dev libx11-dev        # the tests
+  libgtest-dev libx11-dev libxtst-dev  # the tests, and real clicks into the game's window
   libtk-img xvfb xauth           # pixels read back, and a virtual X server for the tests
   clang libclang-rt-14-dev       # the fuzz target of the game log reader
   pkg-config                     # the test that builds a program against the installed module

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,9 +8,11 @@
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
 
-// Animated moves and turns of an agent against plain Tcl scripts that make exactly the same
-// canvas calls: per step a move of the shape item, (drawing) a step line, a raise per agent
-// and an update; at the end of a drawing move the merged line and the deletion of the steps.
+// Animated moves and turns of an agent against plain Tcl scripts that make the same canvas
+// calls: per step a move of the shape item, (drawing) a step line, a raise of the shape and an
+// update; at the end of a drawing move the merged line and the deletion of the steps. The
+// module raises only when something may lie above the shape, so its non-drawing steps save
+// the raise that the plain side makes.
 namespace zib::bench {
 
 namespace {
@@ -19,20 +20,6 @@ namespace {
 constexpr int movesPerRound = 6;
 constexpr double moveLength = 300;
 constexpr int stepsPerMove = static_cast<int>(moveLength / 3) + 1;
-
-long long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
-}
 
 }  // namespace
 

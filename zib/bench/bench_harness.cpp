@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 namespace zib::bench {
@@ -22,26 +23,73 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+void runUntimed(const Side& side) {
+    side.work();
+    if (side.reset) {
+        side.reset();
+    }
+}
+
 }  // namespace
+
+std::vector<double> medians(int operations, const std::vector<Side>& sides, int rounds) {
+    for (const Side& side : sides) {
+        runUntimed(side);  // warm-up: caches, lazily built Tcl internals
+    }
+    std::vector<std::vector<double>> times(sides.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            times[i].push_back(microseconds(sides[i].work) / operations);
+            if (sides[i].reset) {
+                sides[i].reset();
+            }
+        }
+    }
+    std::vector<double> result;
+    for (const std::vector<double>& sideTimes : times) {
+        result.push_back(median(sideTimes));
+    }
+    return result;
+}
+
+void printComparison(const std::string& name, double zibMicroseconds, double plainMicroseconds) {
+    std::printf("%s: zib %.3f us, plain Tcl %.3f us, ratio %.3f\n", name.c_str(), zibMicroseconds,
+                plainMicroseconds, zibMicroseconds / plainMicroseconds);
+    std::fflush(stdout);
+}
 
 void compare(const std::string& name, int operations, const std::function<void()>& zibSide,
              const std::function<void()>& plainSide, int rounds) {
-    zibSide();  // warm-up: caches, lazily built Tcl internals
-    plainSide();
-    std::vector<double> zib, plain;
-    for (int round = 0; round < rounds; ++round) {
-        zib.push_back(microseconds(zibSide) / operations);
-        plain.push_back(microseconds(plainSide) / operations);
-    }
-    double zibMedian = median(zib), plainMedian = median(plain);
-    std::printf("%s: zib %.3f us, plain Tcl %.3f us, ratio %.3f\n", name.c_str(), zibMedian,
-                plainMedian, zibMedian / plainMedian);
-    std::fflush(stdout);
+    std::vector<double> result = medians(operations, {{zibSide}, {plainSide}}, rounds);
+    printComparison(name, result[0], result[1]);
+}
+
+void compareSizes(const std::string& name, const std::string& largeLabel,
+                  const std::string& smallLabel, int operations, const Side& large,
+                  const Side& small, const Side& plain, int rounds) {
+    std::vector<double> result = medians(operations, {large, small, plain}, rounds);
+    printComparison(name + ", " + largeLabel, result[0], result[2]);
+    printComparison(name + ", " + smallLabel, result[1], result[2]);
+    report(name + ", " + largeLabel + " against " + smallLabel, result[0] / result[1], "x");
 }
 
 void report(const std::string& name, double value, const std::string& unit) {
     std::printf("%s: %.3f %s\n", name.c_str(), value, unit.c_str());
     std::fflush(stdout);
+}
+
+long long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
 }
 
 }  // namespace zib::bench

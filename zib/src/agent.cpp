@@ -6,6 +6,7 @@
 #include <map>
 
 #include "agent_state.hpp"
+#include "font_cache.hpp"
 #include "zib/pool.hpp"
 #include "zib/zib_error.hpp"
 
@@ -30,11 +31,7 @@ void Zib::construct(Pool* pool, bool visible) {
     state_->pool = pool;
     pool->zibs_.push_back(state_);
     // The toolkit's own default family, as it actually provides it.
-    tk::App& app = *pool->app();
-    std::string probe = app.call({"font", "create"}).str();
-    std::string family = app.call({"font", "actual", probe, "-family"}).str();
-    app.call({"font", "delete", probe});
-    setfont(family, 12, std::string("bold"));
+    setfont(detail::defaultFontFamily(*pool->app()), 12, std::string("bold"));
     // Showing and hiding once brings the pool's centre offset up to date.
     setvisible(true);
     setvisible(false);
@@ -182,12 +179,11 @@ std::string Zib::_toTkFont(const Font& font) {
     const bool bold = lower.find("bold") != std::string::npos;
     const bool italic = lower.find("italic") != std::string::npos;
     Pool& owner = pool();
-    std::string name =
-        owner.app()
-            ->call({"font", "create", "-family", font.family, "-size", font.size, "-weight",
-                    bold ? "bold" : "normal", "-slant", italic ? "italic" : "roman"})
-            .str();
-    owner.fontID_.push_back(name);  // lives as long as the pool
+    // Equal attributes give an equal font: one named font serves them all.
+    std::string name = detail::sharedFont(*owner.app(), font.family, font.size, bold, italic);
+    if (std::find(owner.fontID_.begin(), owner.fontID_.end(), name) == owner.fontID_.end()) {
+        owner.fontID_.push_back(name);  // lives at least as long as the pool
+    }
     return name;
 }
 

@@ -116,7 +116,9 @@ Pool::~Pool() {
 }
 
 tk::Obj Pool::canvas(std::initializer_list<tk::Word> subcommand) {
-    return app_->call(pathWord_, subcommand);
+    tk::Obj result = app_->call(pathWord_, subcommand);
+    noteStacking({subcommand.begin(), subcommand.size()}, result);
+    return result;
 }
 
 tk::Obj Pool::canvas(std::span<const tk::Word> subcommand) {
@@ -124,7 +126,9 @@ tk::Obj Pool::canvas(std::span<const tk::Word> subcommand) {
     words.reserve(subcommand.size() + 1);
     words.emplace_back(pathWord_);
     words.insert(words.end(), subcommand.begin(), subcommand.end());
-    return app_->call(words);
+    tk::Obj result = app_->call(words);
+    noteStacking(subcommand, result);
+    return result;
 }
 
 int Pool::getwidth() {
@@ -253,15 +257,6 @@ void Pool::_setaction(bool flag) {
     }
 }
 
-void Pool::_refresh() {
-    for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
-        if (agent->itemID != 0) {
-            canvas({"raise", agent->itemID});
-        }
-    }
-    app_->update();
-}
-
 void Pool::_rearrange() {
     if (action_) {
         return;  // caught up at the next call
@@ -273,8 +268,11 @@ void Pool::_rearrange() {
     double shiftY = y - dy_;
     dx_ = x;
     dy_ = y;
-    // One `move all` shifts every item, exactly as moving each item found by `find all`.
-    canvas({"move", "all", shiftX, shiftY});
+    // One `move all` shifts every item, exactly as moving each item found by `find all`; a
+    // zero shift changes no item, and Tk would still redraw them all.
+    if (shiftX != 0 || shiftY != 0) {
+        canvas({"move", "all", shiftX, shiftY});
+    }
     app_->update();
     action_ = false;
 }

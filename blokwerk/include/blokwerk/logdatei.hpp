@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,15 +13,21 @@ namespace blokwerk {
 // Raw file access for the game log. Knows nothing of the log's layout.
 class Logdatei {
   public:
-    // The whole file as raw bytes, or nothing when it is missing or cannot be read.
+    // The most that is read of a log. A game adds about 80 bytes, so this is far more than any
+    // real log; a larger file, or one without end, is not a log of this game.
+    static constexpr std::size_t HOECHSTGROESSE = std::size_t{64} << 20;
+
+    // The whole file as raw bytes, or nothing when it is missing, cannot be read, is no regular
+    // file (a FIFO is never waited on) or holds more than HOECHSTGROESSE bytes.
     static std::optional<std::string> laden(const std::filesystem::path& datei);
 
     // Replaces the file with the given bytes. The new bytes go to a temporary file in the same
     // directory, reach the disk, and only then take the file's name, so that an interruption at
     // any point leaves either the old file or the new one. Where no temporary file can be made
-    // (a directory without write access for example) the file is rewritten in place, which does
-    // not have that guarantee. Returns false when the new bytes are not in the file; in the
-    // temporary-file path the old file is then unchanged.
+    // (a directory without write access for example) a regular file is rewritten in place, which
+    // survives no crash; a full disk or another failed step there puts the old bytes back (not
+    // on Windows). Returns false when the new bytes may not be in the file; the old file is then
+    // unchanged, unless closing a file rewritten in place was what failed.
     static bool ersetzen(const std::filesystem::path& datei, std::string_view inhalt,
                          const Schreibnaht* naht = nullptr);
 };

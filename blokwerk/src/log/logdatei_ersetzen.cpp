@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "ausgabedatei.hpp"
 #include "blokwerk/logdatei.hpp"
@@ -23,7 +25,7 @@ class Ersetzung {
         if (!datei) {
             return vorOrtSchreiben(inhalt);
         }
-        if (!allesSchreiben(*datei, inhalt) || !syncUndSchliessen(*datei)) {
+        if (!allesSchreiben(*datei, inhalt) || !gesichert(*datei) || !datei->schliessen()) {
             detail::entfernen(temp);
             return false;
         }
@@ -72,6 +74,9 @@ class Ersetzung {
         return std::nullopt;
     }
 
+#ifdef _WIN32
+    // The Windows file layer can only cut the file on opening it, so there a failed write in
+    // place leaves a damaged log.
     bool vorOrtSchreiben(std::string_view inhalt) const {
         if (!darf(Schreibschritt::vor_ort_oeffnen)) {
             return false;
@@ -79,8 +84,63 @@ class Ersetzung {
         bool existiert = false;
         std::optional<Ausgabedatei> datei =
             Ausgabedatei::oeffnen(ziel_, Ausgabedatei::Modus::ueberschreiben, existiert);
-        return datei && allesSchreiben(*datei, inhalt) && syncUndSchliessen(*datei);
+        return datei && allesSchreiben(*datei, inhalt) && gesichert(*datei) && datei->schliessen();
     }
+#else
+    // Rewriting in place cannot survive a crash, but it survives a full disk and every failed
+    // step. The bytes that lengthen the file go beyond its old end first, so that a lack of space
+    // shows before anything old is touched; only then are the bytes from the first difference
+    // on overwritten (for an appended record, just the final "."), and the file is cut where it
+    // shrinks. Any failure before the close puts back the old bytes and the old length, which
+    // takes no new space.
+    bool vorOrtSchreiben(std::string_view neu) const {
+        if (!darf(Schreibschritt::vor_ort_oeffnen)) {
+            return false;
+        }
+        std::optional<Ausgabedatei> datei = Ausgabedatei::vorOrtOeffnen(ziel_);
+        if (!datei) {
+            return false;
+        }
+        // A file beyond the cap is no log of this game; it is not read into memory here either.
+        const std::optional<std::uint64_t> laenge = datei->groesse();
+        if (!laenge || *laenge > Logdatei::HOECHSTGROESSE) {
+            return false;
+        }
+        const std::optional<std::string> alt = datei->lesen(0, static_cast<std::size_t>(*laenge));
+        if (!alt) {
+            return false;
+        }
+        const std::size_t gemeinsam = std::min(alt->size(), neu.size());
+        std::size_t von = 0;
+        while (von < gemeinsam && (*alt)[von] == neu[von]) {
+            ++von;
+        }
+
+        bool gelungen = true;
+        if (neu.size() > alt->size()) {
+            gelungen =
+                datei->springen(alt->size()) && allesSchreiben(*datei, neu.substr(alt->size()));
+        }
+        gelungen = gelungen && datei->springen(von) &&
+                   allesSchreiben(*datei, neu.substr(von, gemeinsam - von));
+        if (gelungen && neu.size() < alt->size()) {
+            gelungen = datei->kuerzen(neu.size());
+        }
+        if (!gelungen || !gesichert(*datei)) {
+            zurueckbauen(*datei, *alt, von);
+            return false;
+        }
+        return datei->schliessen();
+    }
+
+    // Puts the old length back, and the old bytes from the first one that may have changed.
+    void zurueckbauen(Ausgabedatei& datei, std::string_view alt, std::size_t von) const {
+        if (datei.kuerzen(alt.size()) && datei.springen(von)) {
+            allesSchreiben(datei, alt.substr(von));
+        }
+        datei.sync();
+    }
+#endif
 
     bool allesSchreiben(Ausgabedatei& datei, std::string_view inhalt) const {
         const std::size_t block = naht_ != nullptr ? std::max<std::size_t>(naht_->blockgroesse, 1)
@@ -98,12 +158,10 @@ class Ersetzung {
         return true;
     }
 
-    bool syncUndSchliessen(Ausgabedatei& datei) const {
-        if (!darf(Schreibschritt::datei_sync) || !datei.sync() ||
-            !darf(Schreibschritt::datei_schliessen)) {
-            return false;  // the file closes as it goes out of scope
-        }
-        return datei.schliessen();
+    // Flushes the written file to disk; it is then ready to be closed.
+    bool gesichert(Ausgabedatei& datei) const {
+        return darf(Schreibschritt::datei_sync) && datei.sync() &&
+               darf(Schreibschritt::datei_schliessen);
     }
 
     const std::filesystem::path& ziel_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Logs and records shared by the log tests: the two example logs of the game's documentation,
-// a third game to append to them, and a scratch directory per test.
+// a third game to append to them, the step's two output lines, and a scratch directory per test.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "blokwerk/logeintrag.hpp"
+#include "blokwerk/spiellog.hpp"
 
 namespace blokwerk {
 
@@ -76,6 +77,10 @@ inline std::tm dritteZeit() { return zeit(109, 0, 5, 23, 59, 60, 1, 4, -1); }
 inline const Logeintrag ERSTER{{2008, 10, 29, 14, 5, 7, 2, 303, 0}, 12, 3};
 inline const Logeintrag ZWEITER{{2008, 11, 2, 9, 30, 59, 6, 307, 0}, 0, 0};
 inline const Logeintrag DRITTER{{2009, 1, 5, 23, 59, 60, 0, 5, -1}, 1000, 25};
+
+// The two lines the log step prints, as they appear on standard output.
+inline const std::string NEU = std::string(Spiellog::MELDUNG_NEU) + "\n";
+inline const std::string SCHREIBFEHLER = std::string(Spiellog::MELDUNG_SCHREIBFEHLER) + "\n";
 
 inline const std::string LEER = "(lp0\n.";
 

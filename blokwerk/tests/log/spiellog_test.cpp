@@ -13,9 +13,6 @@ namespace {
 
 using namespace testlogs;
 
-const std::string NEU = std::string(Spiellog::MELDUNG_NEU) + "\n";
-const std::string SCHREIBFEHLER = std::string(Spiellog::MELDUNG_SCHREIBFEHLER) + "\n";
-
 class Spielende : public ImTempVerzeichnis {
   protected:
     // One game end with the given counters and time; returns what the step printed.

@@ -69,6 +69,8 @@ class Pool {
 
     // Runs a canvas subcommand on this pool, each element one word:
     //   pool.canvas({"create", "line", 0, 0, 10, 10, "-fill", "red"});
+    // Agents stay above what is made or restacked here. Items made on the canvas past this
+    // function (a command of one's own naming the canvas) are not seen by the agents' raising.
     tk::Obj canvas(std::initializer_list<tk::Word> subcommand);
     tk::Obj canvas(std::span<const tk::Word> subcommand);
     const std::string& path() const { return path_; }
@@ -88,6 +90,12 @@ class Pool {
     friend struct detail::AgentState;
     void placeWindow(const PoolOptions& options);
     void createCanvas();
+    // Stacking: agents' shapes lie above every other item, in registry order. Only what
+    // passes through canvas() can disturb that, so the pool notes it there and repairs it at
+    // the next refresh instead of raising every shape at every step.
+    void noteStacking(std::span<const tk::Word> subcommand, const tk::Obj& result);
+    void restack();
+    void placeCreatedItems();
 
     std::shared_ptr<tk::App> app_;
     std::string root_;
@@ -103,7 +111,9 @@ class Pool {
     std::string shownImage_;   // the Tk photo image that item 1 shows
     bool hasBgimage_ = false;  // false once the image was removed: item 1 then shows a blank
     std::map<std::string, std::vector<std::string>> timerID_;
-    std::vector<std::string> fontID_;
+    std::vector<std::string> fontID_;      // each named font the pool's agents use, once
+    std::vector<long long> createdItems_;  // made since the last refresh, in creation order
+    bool stackingUnknown_ = false;         // raised, lowered or otherwise restacked since then
     tk::Command rearrangeCommand_;
 
     // Events and timers

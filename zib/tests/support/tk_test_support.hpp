@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
@@ -17,6 +18,10 @@ using Pixel = std::array<int, 3>;
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY);
 // The same for any canvas of an application, by its widget path.
 Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY);
+
+// The colours a person sees in the canvas box from (x0, y0) to (x1, y1), end points included,
+// row by row, read back from the window's pixels at once.
+std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1);
 
 // Sends the window manager's close request (WM_DELETE_WINDOW) to a top-level window through
 // the X server, as a window manager's close button does.

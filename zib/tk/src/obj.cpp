@@ -1,7 +1,10 @@
 #include "zib/tk/obj.hpp"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "tcl_compat.hpp"
@@ -41,37 +44,68 @@ Obj Obj::text(std::string_view text) {
     return share(Tcl_NewStringObj(text.data(), static_cast<Tcl_Size>(text.size())));
 }
 
-Obj Obj::literal(const char* text) {
-    // Keyed by address and checked by content, so a reused buffer never yields a stale value;
-    // bounded, so texts built at run time cannot make it grow without end.
-    struct Entry {
-        std::string text;
+namespace {
+
+// A small cache with one slot per hash value: a hit costs one comparison, a miss replaces the
+// slot, so the cache never grows. Its values outlive static destructors, as Tcl may still
+// free objects after them.
+template <typename Key, std::size_t Slots>
+class SlotCache {
+  public:
+    struct Slot {
+        Key key{};
         Obj obj;
     };
-    static auto& cache =
-        *new std::unordered_map<const char*, Entry>();  // outlives static destructors
+    Slot& slot(std::size_t hash) { return (*slots_)[hash % Slots]; }
+
+  private:
+    std::array<Slot, Slots>* slots_ = new std::array<Slot, Slots>();
+};
+
+}  // namespace
+
+Obj Obj::literal(const char* text) {
+    // The address picks the slot and the content decides, so a reused buffer never yields a
+    // stale value.
     constexpr std::size_t maxLength = 24;
-    constexpr std::size_t maxEntries = 512;
-    std::string_view view(text);
+    static SlotCache<std::string, 512> cache;
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
+    auto& slot = cache.slot(address ^ (address >> 9));
+    if (slot.obj && std::strcmp(slot.key.c_str(), text) == 0) {
+        return slot.obj;
+    }
+    const std::string_view view(text);
     if (view.size() > maxLength) {
         return Obj::text(view);
     }
-    auto found = cache.find(text);
-    if (found != cache.end() && found->second.text == view) {
-        return found->second.obj;
-    }
-    Obj obj = Obj::text(view);
-    if (found != cache.end()) {
-        found->second = {std::string(view), obj};
-    } else if (cache.size() < maxEntries) {
-        cache.emplace(text, Entry{std::string(view), obj});
-    }
-    return obj;
+    slot.key = std::string(view);
+    slot.obj = Obj::text(view);
+    return slot.obj;
 }
 
-Obj Obj::integer(long long value) { return share(Tcl_NewWideIntObj(value)); }
+Obj Obj::integer(long long value) {
+    // Item IDs and small numbers come back call after call: a recent value's Tcl object is
+    // shared instead of made and freed again.
+    static SlotCache<long long, 256> cache;
+    auto& slot = cache.slot(static_cast<std::size_t>(value));
+    if (!slot.obj || slot.key != value) {
+        slot.key = value;
+        slot.obj = share(Tcl_NewWideIntObj(value));
+    }
+    return slot.obj;
+}
 
-Obj Obj::real(double value) { return share(Tcl_NewDoubleObj(value)); }
+Obj Obj::real(double value) {
+    // The steps of one move repeat the same distances.
+    static SlotCache<std::uint64_t, 64> cache;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    auto& slot = cache.slot(static_cast<std::size_t>(bits ^ (bits >> 29)));
+    if (!slot.obj || slot.key != bits) {
+        slot.key = bits;
+        slot.obj = share(Tcl_NewDoubleObj(value));
+    }
+    return slot.obj;
+}
 
 Obj Obj::list(const std::vector<Obj>& elements) {
     Obj result = share(Tcl_NewListObj(0, nullptr));
@@ -89,13 +123,15 @@ Obj Obj::reals(const std::vector<double>& numbers) {
     return result;
 }
 
-std::string Obj::str() const {
+std::string Obj::str() const { return std::string(view()); }
+
+std::string_view Obj::view() const {
     if (!raw_) {
         return {};
     }
     Tcl_Size length = 0;
     const char* bytes = Tcl_GetStringFromObj(raw_, &length);
-    return std::string(bytes, static_cast<std::size_t>(length));
+    return std::string_view(bytes, static_cast<std::size_t>(length));
 }
 
 namespace {
@@ -120,6 +156,14 @@ double Obj::toDouble() const {
     double value = 0;
     if (!raw_ || Tcl_GetDoubleFromObj(nullptr, raw_, &value) != TCL_OK) {
         conversionFailure("floating-point number", *this);
+    }
+    return value;
+}
+
+std::optional<long long> Obj::maybeInt() const {
+    Tcl_WideInt value = 0;
+    if (!raw_ || Tcl_GetWideIntFromObj(nullptr, raw_, &value) != TCL_OK) {
+        return std::nullopt;
     }
     return value;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,14 @@ class Obj {
     Tcl_Obj* raw() const { return raw_; }
 
     std::string str() const;
+    // The text without a copy; valid while this handle lives and the value is not changed.
+    std::string_view view() const;
     // Conversions fail with TkError carrying Tcl's own message ("expected integer but got ...").
     long long toInt() const;
     double toDouble() const;
     bool toBool() const;
+    // The whole number, or nothing when the value is none (no error is made for it).
+    std::optional<long long> maybeInt() const;
     std::vector<Obj> elements() const;
 
   private:

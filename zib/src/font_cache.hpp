@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "zib/tk/app.hpp"
+
+namespace zib::detail {
+
+// The named toolkit font for these attributes, shared by every agent and text of the
+// application: made on first use and kept while the application lives.
+std::string sharedFont(tk::App& app, const std::string& family, int size, bool bold, bool italic);
+
+// The family the toolkit uses for a font made without attributes, asked once per application.
+std::string defaultFontFamily(tk::App& app);
+
+}  // namespace zib::detail
