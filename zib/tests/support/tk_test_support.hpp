@@ -47,6 +47,13 @@ class WindowWatch {
                            int timeoutMs);
     // The window manager's close request, sent to any client's top-level window.
     void sendCloseRequest(unsigned long window);
+    // A click of the first mouse button at (x, y) inside any client's window, made by the X
+    // server's test extension as a person's mouse would make it.
+    void click(unsigned long window, int x, int y);
+    // Blocks until some window `depth` levels below `window` is shown (`shown`) or none is
+    // (a push button in a pool's canvas is three levels below its top-level window); false
+    // after `timeoutMs`.
+    bool waitForDescendant(unsigned long window, int depth, bool shown, int timeoutMs);
 
   private:
     // Hands every X event to `check` until it gives a window, or the time is up.
