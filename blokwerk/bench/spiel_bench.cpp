@@ -1,10 +1,6 @@
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <string>
-#include <vector>
 
+#include "bench_harness.hpp"
 #include "blokwerk/blokwerk.hpp"
 
 // What the game costs where the player would feel it: one fall step on a crowded board
@@ -13,26 +9,6 @@ namespace {
 
 using blokwerk::Blokwerk;
 using blokwerk::Segment;
-
-long long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
-}
-
-double median(std::vector<double> werte) {
-    std::sort(werte.begin(), werte.end());
-    const std::size_t mitte = werte.size() / 2;
-    return werte.size() % 2 ? werte[mitte] : (werte[mitte - 1] + werte[mitte]) / 2;
-}
 
 // A game that stands still for measuring: the keys are off, no timer runs, no pause waits.
 blokwerk::Spielnaht stillesSpiel() {
@@ -52,16 +28,15 @@ void zweihundertSegmente(Blokwerk& spiel) {
     }
 }
 
-// One fall step of the piece from row 18 (a 14 px move at speed "max"), in microseconds.
-double fallschritt(Blokwerk& spiel) {
-    blokwerk::Spielstein& stein = spiel.spielstein;
-    stein.setzen({.x = 4, .y = 18});
-    spiel.listen("<Timer>");
-    const auto start = std::chrono::steady_clock::now();
-    stein.fallen();
-    const auto ende = std::chrono::steady_clock::now();
-    spiel.listen("<Timer>");
-    return std::chrono::duration<double, std::micro>(ende - start).count();
+// One fall step of the piece from row 18 (a 14 px move at speed "max"); putting the piece
+// back and stopping the fall timer it started are not timed.
+zib::bench::Side fallschritt(Blokwerk& spiel) {
+    auto zurueck = [&spiel] {
+        spiel.listen("<Timer>");
+        spiel.spielstein.setzen({.x = 4, .y = 18});
+    };
+    zurueck();
+    return {.work = [&spiel] { spiel.spielstein.fallen(); }, .reset = zurueck};
 }
 
 }  // namespace
@@ -75,24 +50,20 @@ int main() {
     }
     zweihundertSegmente(voll);
 
-    std::vector<double> mitSegmenten, ohne;
-    fallschritt(leer);  // warm-up
-    fallschritt(voll);
-    for (int runde = 0; runde < 40; ++runde) {  // alternating, so drift favours neither
-        ohne.push_back(fallschritt(leer));
-        mitSegmenten.push_back(fallschritt(voll));
-    }
+    const std::vector<double> schritt =
+        zib::bench::medians(1, {fallschritt(voll), fallschritt(leer)}, 41);
     std::printf("fall step, 200 segments vs empty board: %.3f us vs %.3f us, ratio %.3f\n",
-                median(mitSegmenten), median(ohne), median(mitSegmenten) / median(ohne));
+                schritt[0], schritt[1], schritt[0] / schritt[1]);
 
     for (int i = 0; i < 100; ++i) {  // let the allocator settle before measuring
         leer.spielstand();
     }
-    const long long vorher = residentKilobytes();
+    const long long vorher = zib::bench::residentKilobytes();
     for (int i = 0; i < 1000; ++i) {
         leer.anz_zeilenweg = i % 40;
         leer.spielstand();
     }
-    std::printf("RSS growth over 1000 scoreboard redraws: %lld KB\n", residentKilobytes() - vorher);
+    zib::bench::report("RSS growth over 1000 scoreboard redraws",
+                       static_cast<double>(zib::bench::residentKilobytes() - vorher), "KB");
     return 0;
 }

@@ -1,16 +1,23 @@
-# Sourced by the project's commands: makes sure the Debian packages for building and testing
-# are installed. As root it installs what is missing; otherwise it names the command to run.
-zib_packages=(
+# Sourced by the project's commands: the Debian packages they need, and the build.
+
+# What building and running the programs needs.
+zib_program_packages=(
   cmake ninja-build g++          # the build
   tcl-dev tk-dev                 # the toolkit the module runs on
+)
+# What the tests need besides.
+zib_test_packages=(
   libgtest-dev libx11-dev libxtst-dev  # the tests, and real clicks into the game's window
   libtk-img xvfb xauth           # pixels read back, and a virtual X server for the tests
   clang libclang-rt-14-dev       # the fuzz target of the game log reader
+  pkg-config                     # the test that builds a program against the installed module
 )
 
+# Makes sure the named packages are installed: as root it installs what is missing;
+# otherwise it names the command to run and stops.
 zib_install_missing() {
   local missing=() package
-  for package in "${zib_packages[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
@@ -25,10 +32,22 @@ zib_install_missing() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# Configures (once) and builds the whole project into build/.
+zib_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# Configures build/ with the given settings.
+zib_configure() {
+  cmake -S "$zib_top" -B "$zib_top/build" -G Ninja "$@"
+}
+
+# The same, but only when build/ is not configured yet: a folder that scripts/test configured
+# keeps its settings.
+zib_configure_once() {
+  [ -f "$zib_top/build/build.ninja" ] || zib_configure "$@"
+}
+
+# Builds the given targets in build/ (all of them when none is named).
 zib_build() {
-  local top
-  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-  [ -f "$top/build/build.ninja" ] || cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
-  cmake --build "$top/build" -j 2
+  local targets=()
+  (($# > 0)) && targets=(--target "$@")
+  cmake --build "$zib_top/build" -j 2 "${targets[@]}"
 }

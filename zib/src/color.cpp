@@ -87,8 +87,13 @@ std::string ColorValue::str() const {
     if (isText()) {
         return text();
     }
-    const auto& c = triple();
-    return "(" + c[0].str() + ", " + c[1].str() + ", " + c[2].str() + ")";
+    // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about "(" + std::string.
+    std::string form;
+    for (const ColorComponent& component : triple()) {
+        form += form.empty() ? "(" : ", ";
+        form += component.str();
+    }
+    return form + ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const ColorComponent& component) {

@@ -87,7 +87,8 @@ void Pool::placeWindow(const PoolOptions& options) {
     }
     if (!app_) {
         app_ = tk::App::current();
-        root_ = ".";
+        // A new string moved in: GCC 12 wrongly warns (-Wrestrict) about assigning ".".
+        root_ = std::string(".");
     }
     app_->call({"wm", "title", root_, options.title});
     app_->call({"wm", "resizable", root_, options.resizable ? 1 : 0, options.resizable ? 1 : 0});

@@ -85,7 +85,12 @@ void Pool::bindOnCanvas(const std::vector<std::string>& seqs, PoolHandler func, 
         // The fields that fieldsOf() reads, in this order.
         const tk::Obj stored =
             app_->storedScript(command, {"%T", "%K", "%b", "%A", "%D", "%x", "%y", "%t"});
-        script = (add ? "+" : "") + stored.str();
+        // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about "+" + text, and
+        // about assigning "+" as well.
+        if (add) {
+            script.push_back('+');
+        }
+        script += stored.str();
     }
     std::exception_ptr failure;
     std::size_t bound = 0;

@@ -8,8 +8,12 @@ namespace zib::detail {
 // are made only here, from fixed stems and a counter, never from user text.
 inline std::string childWidgetName(const std::string& parent, const std::string& stem) {
     static unsigned long counter = 0;
-    std::string name = stem + std::to_string(++counter);
-    return parent == "." ? "." + name : parent + "." + name;
+    // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about text + std::string.
+    std::string name = parent == "." ? "" : parent;
+    name += ".";
+    name += stem;
+    name += std::to_string(++counter);
+    return name;
 }
 
 }  // namespace zib::detail

@@ -52,7 +52,10 @@ class Ersetzung {
         if (!darf(Schreibschritt::temp_anlegen)) {
             return std::nullopt;
         }
-        const std::string stamm = "." + detail::prozessnummer() + ".";
+        // Appended, not "." + text: GCC 12 wrongly warns (-Wrestrict) about the latter.
+        std::string stamm = ".";
+        stamm += detail::prozessnummer();
+        stamm += ".";
         for (int versuch = 0; versuch < 100; ++versuch) {
             temp = ziel_;
             temp += stamm + std::to_string(versuch) + ".tmp";

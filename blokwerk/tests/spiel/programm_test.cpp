@@ -10,7 +10,6 @@
 
 #include "blokwerk/spiellog.hpp"
 #include "tk_test_support.hpp"
-#include "x_eingabe.hpp"
 
 extern char** environ;
 
@@ -54,9 +53,11 @@ class Programm : public ::testing::Test {
     }
     // A click on the start button, which sits centred 10 px above the window's bottom edge.
     void startKlicken() {
-        ASSERT_TRUE(warteAufKnopf(fenster_.window, true, 30000)) << "no start button";
-        klicken(fenster_.window, fenster_.width / 2, fenster_.height - 10 - 6);
-        ASSERT_TRUE(warteAufKnopf(fenster_.window, false, 30000)) << "the click started nothing";
+        // The button is a window in the canvas of the top-level window: three levels down.
+        ASSERT_TRUE(watch_.waitForDescendant(fenster_.window, 3, true, 30000)) << "no start button";
+        watch_.click(fenster_.window, fenster_.width / 2, fenster_.height - 10 - 6);
+        ASSERT_TRUE(watch_.waitForDescendant(fenster_.window, 3, false, 30000))
+            << "the click started nothing";
     }
     ~Programm() override {
         if (pid_ != 0) {

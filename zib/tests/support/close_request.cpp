@@ -1,6 +1,7 @@
 // Kept apart from the GoogleTest sources: Xlib's macros (None, Bool, Status) clash with them.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <sys/select.h>
 
 #include <chrono>
@@ -30,6 +31,29 @@ void sendDeleteWindow(Display* display, Window frame) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, frame, False, NoEventMask, &event);
     XSync(display, False);
+}
+
+// Whether a window `depth` levels below `window` is viewable; asks to hear of every change on
+// the way, so that a wait sees windows come and go.
+bool descendantShown(Display* display, Window window, int depth) {
+    XSelectInput(display, window, SubstructureNotifyMask);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
+        return false;
+    }
+    bool shown = false;
+    for (unsigned int i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+            shown = depth == 1 || descendantShown(display, children[i], depth - 1);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return shown;
 }
 
 }  // namespace
@@ -125,6 +149,34 @@ WindowWatch::Mapped WindowWatch::waitForGeometry(unsigned long window, int x, in
 
 void WindowWatch::sendCloseRequest(unsigned long window) {
     sendDeleteWindow(static_cast<Display*>(display_), window);
+}
+
+void WindowWatch::click(unsigned long window, int x, int y) {
+    Display* display = static_cast<Display*>(display_);
+    int screenX = 0, screenY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &screenX, &screenY,
+                          &child);
+    // One request at a time, as a hand would: the pointer is over the target before it presses.
+    XTestFakeMotionEvent(display, -1, screenX, screenY, CurrentTime);
+    XSync(display, False);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+bool WindowWatch::waitForDescendant(unsigned long window, int depth, bool shown, int timeoutMs) {
+    Display* display = static_cast<Display*>(display_);
+    if (descendantShown(display, window, depth) == shown) {
+        return true;
+    }
+    const Mapped found = waitFor(
+        [&](const void*) -> Mapped {
+            return descendantShown(display, window, depth) == shown ? Mapped{window} : Mapped{};
+        },
+        timeoutMs);
+    return found.window != 0;
 }
 
 }  // namespace zib::testing

@@ -11,14 +11,14 @@ namespace zib::testing {
 
 namespace {
 
-// A photo image of what the pool's canvas shows now; deleted again when it goes.
+// A photo image of what a canvas shows now; deleted again when it goes.
 class WindowShot {
   public:
-    explicit WindowShot(Pool& pool) : app_(*pool.app()) {
+    WindowShot(tk::App& app, const std::string& canvas) : app_(app) {
         app_.update();
         app_.call({"package", "require", "img::window"});
-        photo_ = app_.call({"image", "create", "photo", "-format", "window", "-data", pool.path()})
-                     .str();
+        photo_ =
+            app_.call({"image", "create", "photo", "-format", "window", "-data", canvas}).str();
     }
     ~WindowShot() { app_.call({"image", "delete", photo_}); }
     WindowShot(const WindowShot&) = delete;
@@ -33,14 +33,18 @@ class WindowShot {
 }  // namespace
 
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY) {
-    WindowShot shot(pool);
-    std::vector<tk::Obj> rgb = pool.app()->call({shot.photo(), "get", canvasX, canvasY}).elements();
+    return pixelAt(*pool.app(), pool.path(), canvasX, canvasY);
+}
+
+Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY) {
+    WindowShot shot(app, canvas);
+    std::vector<tk::Obj> rgb = app.call({shot.photo(), "get", canvasX, canvasY}).elements();
     return {static_cast<int>(rgb.at(0).toInt()), static_cast<int>(rgb.at(1).toInt()),
             static_cast<int>(rgb.at(2).toInt())};
 }
 
 std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1) {
-    WindowShot shot(pool);
+    WindowShot shot(*pool.app(), pool.path());
     // Tk hands the box over as rows of "#rrggbb" words.
     const tk::Obj rows = pool.app()->call({shot.photo(), "data", "-from", x0, y0, x1 + 1, y1 + 1});
     std::vector<Pixel> pixels;

@@ -16,6 +16,8 @@ using Pixel = std::array<int, 3>;
 
 // The colour a person sees at a canvas point, read back from the window's pixels.
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY);
+// The same for any canvas of an application, by its widget path.
+Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY);
 
 // The colours a person sees in the canvas box from (x0, y0) to (x1, y1), end points included,
 // row by row, read back from the window's pixels at once.
@@ -45,6 +47,13 @@ class WindowWatch {
                            int timeoutMs);
     // The window manager's close request, sent to any client's top-level window.
     void sendCloseRequest(unsigned long window);
+    // A click of the first mouse button at (x, y) inside any client's window, made by the X
+    // server's test extension as a person's mouse would make it.
+    void click(unsigned long window, int x, int y);
+    // Blocks until some window `depth` levels below `window` is shown (`shown`) or none is
+    // (a push button in a pool's canvas is three levels below its top-level window); false
+    // after `timeoutMs`.
+    bool waitForDescendant(unsigned long window, int depth, bool shown, int timeoutMs);
 
   private:
     // Hands every X event to `check` until it gives a window, or the time is up.
