@@ -192,7 +192,7 @@ void Zib::_fullcircle(double radius) {
 void Zib::dot(const Number& width) {
     detail::AgentState& state = live();
     const double w = width.toDouble();
-    if (!(w >= 1)) {
+    if (!(w >= 1 && std::isfinite(w))) {
         throw ZibError(width.str() + " is not a valid width for a dot");
     }
     Pool& pool = *state.pool;

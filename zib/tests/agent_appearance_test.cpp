@@ -91,6 +91,7 @@ TEST_F(Agent, RefusalsCarryTheirMessagesAndKeepTheOldValue) {
         {[&] { agent.setfillcolor("x]; exec touch /tmp/zib-agent-x; ["); },
          "'x]; exec touch /tmp/zib-agent-x; [' is no valid color"},
         {[&] { agent.dot(0.5); }, "0.5 is not a valid width for a dot"},
+        {[&] { agent.dot("inf"); }, "inf is not a valid width for a dot"},
         {[&] { agent.circle(0.5); }, "Radius of a circle must be at least 1 px"},
         {[&] { agent.circle(10, 0.05); }, "Angle of arc must be at least 0.1 degrees"},
         {[&] { agent.circle(10, 0); }, "Angle of arc must be at least 0.1 degrees"},

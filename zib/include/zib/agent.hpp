@@ -116,7 +116,8 @@ class Zib {
     int getitems() const;
     long long getlastitem() const;
 
-    // Movement.
+    // Movement. A distance, angle, radius or coordinate that is no finite number, or whose
+    // animation would take more steps than an int can count, is refused with ZibError.
     void jumpto(double x, double y, bool turn = true);
     void jumpto(Point pos, bool turn = true);
     void moveto(double x, double y);
