@@ -33,6 +33,26 @@ void sendDeleteWindow(Display* display, Window frame) {
     XSync(display, False);
 }
 
+// A window of another client can vanish between two questions about it. Xlib's default handler
+// would end the test process for the BadWindow that follows; while this lives, such errors
+// only mean "gone".
+class IgnoreXErrors {
+  public:
+    explicit IgnoreXErrors(Display* display)
+        : display_(display),
+          previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+    ~IgnoreXErrors() {
+        XSync(display_, False);  // errors of the questions asked so far arrive before the swap
+        XSetErrorHandler(previous_);
+    }
+    IgnoreXErrors(const IgnoreXErrors&) = delete;
+    IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
+
+  private:
+    Display* display_;
+    XErrorHandler previous_;
+};
+
 // Whether a window `depth` levels below `window` is viewable; asks to hear of every change on
 // the way, so that a wait sees windows come and go.
 bool descendantShown(Display* display, Window window, int depth) {
@@ -77,6 +97,7 @@ WindowWatch::~WindowWatch() { XCloseDisplay(static_cast<Display*>(display_)); }
 WindowWatch::Mapped WindowWatch::waitFor(const std::function<Mapped(const void* event)>& check,
                                          int timeoutMs) {
     Display* display = static_cast<Display*>(display_);
+    IgnoreXErrors vanishing(display);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         while (XPending(display) > 0) {
@@ -168,6 +189,7 @@ void WindowWatch::click(unsigned long window, int x, int y) {
 
 bool WindowWatch::waitForDescendant(unsigned long window, int depth, bool shown, int timeoutMs) {
     Display* display = static_cast<Display*>(display_);
+    IgnoreXErrors vanishing(display);
     if (descendantShown(display, window, depth) == shown) {
         return true;
     }
