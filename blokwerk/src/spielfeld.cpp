@@ -7,6 +7,18 @@
 
 namespace blokwerk {
 
+namespace {
+
+bool leer(const Spielfeld::Zeile& zeile) {
+    return std::none_of(zeile.begin(), zeile.end(), [](const auto& feld) { return feld; });
+}
+
+bool voll(const Spielfeld::Zeile& zeile) {
+    return std::all_of(zeile.begin(), zeile.end(), [](const auto& feld) { return feld; });
+}
+
+}  // namespace
+
 Segment::Segment(Blokwerk& spiel, const zib::ColorValue& farbe, std::optional<int> x,
                  std::optional<int> y)
     : zib::Zib(spiel, false), spiel(&spiel) {
@@ -58,14 +70,6 @@ void Spielfeld::zeichnen() {
         stift.move(hoehe);
         stift.turn(90);
     }
-}
-
-bool Spielfeld::leer(const Zeile& zeile) const {
-    return std::none_of(zeile.begin(), zeile.end(), [](const auto& feld) { return feld; });
-}
-
-bool Spielfeld::voll(const Zeile& zeile) const {
-    return std::all_of(zeile.begin(), zeile.end(), [](const auto& feld) { return feld; });
 }
 
 void Spielfeld::zeilencheck() {

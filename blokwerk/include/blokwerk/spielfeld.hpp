@@ -50,8 +50,6 @@ class Spielfeld {
     std::pair<int, int> ursprung{0, 0};  // pool coordinates of the board's lower-left corner
 
   private:
-    bool leer(const Zeile& zeile) const;
-    bool voll(const Zeile& zeile) const;
     void zeileRaeumen(int r);
 };
 
