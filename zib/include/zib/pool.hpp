@@ -70,6 +70,27 @@ class Pool {
     void ready();
     void close();
 
+    /// Writes what the pool shows now to the file `path`, in the form its extension names
+    /// (upper or lower case):
+    ///
+    /// - `.svg`: a vector picture made from the canvas items (background, lines, figures,
+    ///   circles, dots, texts, images, stamps, the shown agents, push buttons as a rectangle
+    ///   with their label); the same drawing gives the same bytes;
+    /// - `.png`: the canvas pixels exactly as the window shows them, push buttons included;
+    /// - `.eps` or `.ps`: the toolkit canvas's own colour PostScript, its bounding box the
+    ///   canvas size.
+    ///
+    /// Only the visible area (the pool's width and height, the origin in the middle) is saved;
+    /// hidden agents are not in the picture. The file appears whole or not at all: a failed save
+    /// leaves an earlier file of that name as it was. `save` runs no event handler, so it may
+    /// be called before ready() and from a handler alike. The path is only ever a file name.
+    ///
+    /// \throws ZibError for an empty name or one holding a NUL character, for an unknown or
+    ///         missing extension (the message names the accepted ones), for a PNG of a pool that
+    ///         is not wholly on the screen, and for a file that cannot be written (the message
+    ///         names the file and the system's reason).
+    void save(const std::string& path);
+
     // Runs a canvas subcommand on this pool, each element one word:
     //   pool.canvas({"create", "line", 0, 0, 10, 10, "-fill", "red"});
     // What would make the canvas store a script (bind, -xscrollcommand, -yscrollcommand) is

@@ -43,10 +43,12 @@ Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY)
             static_cast<int>(rgb.at(2).toInt())};
 }
 
-std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1) {
-    WindowShot shot(*pool.app(), pool.path());
-    // Tk hands the box over as rows of "#rrggbb" words.
-    const tk::Obj rows = pool.app()->call({shot.photo(), "data", "-from", x0, y0, x1 + 1, y1 + 1});
+namespace {
+
+// Tk hands a photo's pixels over as rows of "#rrggbb" words.
+std::vector<Pixel> photoPixels(tk::App& app, const std::string& photo, int x0, int y0, int x1,
+                               int y1) {
+    const tk::Obj rows = app.call({photo, "data", "-from", x0, y0, x1 + 1, y1 + 1});
     std::vector<Pixel> pixels;
     for (const tk::Obj& row : rows.elements()) {
         for (const tk::Obj& colour : row.elements()) {
@@ -56,6 +58,30 @@ std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1) {
         }
     }
     return pixels;
+}
+
+}  // namespace
+
+std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1) {
+    WindowShot shot(*pool.app(), pool.path());
+    return photoPixels(*pool.app(), shot.photo(), x0, y0, x1, y1);
+}
+
+Picture shownPicture(Pool& pool) {
+    const int width = pool.getwidth(), height = pool.getheight();
+    const int inset =
+        static_cast<int>(pool.app()->call({"winfo", "width", pool.path()}).toInt() - width) / 2;
+    return {width, height, pixelsIn(pool, inset, inset, inset + width - 1, inset + height - 1)};
+}
+
+Picture readPicture(tk::App& app, const std::string& file) {
+    const std::string photo = app.call({"image", "create", "photo", "-file", file}).str();
+    Picture picture;
+    picture.width = static_cast<int>(app.call({"image", "width", photo}).toInt());
+    picture.height = static_cast<int>(app.call({"image", "height", photo}).toInt());
+    picture.pixels = photoPixels(app, photo, 0, 0, picture.width - 1, picture.height - 1);
+    app.call({"image", "delete", photo});
+    return picture;
 }
 
 tk::Command afterIdle(tk::App& app, std::function<void()> action) {

@@ -23,6 +23,20 @@ Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY)
 // row by row, read back from the window's pixels at once.
 std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1);
 
+// A picture as rows of pixels, from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;
+    const Pixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// What the pool's window shows of its canvas inside the highlight ring: the pool's width and
+// height, read back from the window's pixels.
+Picture shownPicture(Pool& pool);
+// An image file (PNG, GIF, ...) read by Tk's own image readers.
+Picture readPicture(tk::App& app, const std::string& file);
+
 // Sends the window manager's close request (WM_DELETE_WINDOW) to a top-level window through
 // the X server, as a window manager's close button does.
 void sendCloseRequest(tk::App& app, const std::string& toplevel);

@@ -143,6 +143,15 @@ std::string_view Obj::view() const {
     return std::string_view(bytes, static_cast<std::size_t>(length));
 }
 
+std::string Obj::bytes() const {
+    if (!raw_) {
+        return {};
+    }
+    Tcl_Size length = 0;
+    const unsigned char* data = Tcl_GetByteArrayFromObj(raw_, &length);
+    return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+}
+
 namespace {
 
 // Tcl writes its conversion message into an interpreter's result; a scratch interpreter

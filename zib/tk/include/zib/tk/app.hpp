@@ -79,6 +79,12 @@ class App : public std::enable_shared_from_this<App> {
 
     Command createCommand(Command::Function function);
 
+    // What the window `path` shows now in the box (x, y, width, height) of its own pixels, read
+    // back from the screen into a fresh photo image, whose name it gives. Runs no event handler,
+    // so pending redraws are not made first. Throws TkError when the window is not shown or the
+    // screen cannot give the box.
+    std::string grabWindow(const std::string& path, int x, int y, int width, int height);
+
     // A script for Tk to store (bind, after, -command, wm protocol): the command's name
     // followed by `%` fields such as "%x". Only registered names and fixed fields go in,
     // so Tk's `%` substitution never meets user data.

@@ -43,6 +43,8 @@ class Obj {
     std::string str() const;
     // The text without a copy; valid while this handle lives and the value is not changed.
     std::string_view view() const;
+    // The value as raw bytes: binary data such as an image file that Tk made in memory.
+    std::string bytes() const;
     // Conversions fail with TkError carrying Tcl's own message ("expected integer but got ...").
     long long toInt() const;
     double toDouble() const;
