@@ -12,6 +12,7 @@ void benchAgents(Pool& pool);
 void benchCrowds();
 void benchLines();
 void benchMemory(Pool& pool);
+void benchSave();
 void benchStartup();
 }  // namespace zib::bench
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
              zib::bench::benchMemory(pool);
          }},
         {"startup", [] { zib::bench::benchStartup(); }},
+        {"save", [] { zib::bench::benchSave(); }},
     };
     for (const auto& [name, run] : groups) {
         if (chosen.empty() || std::find(chosen.begin(), chosen.end(), name) != chosen.end()) {

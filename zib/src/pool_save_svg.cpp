@@ -17,33 +17,31 @@ namespace zib::detail {
 
 namespace {
 
-// The options of one canvas item, as itemconfigure lists them: name and current value.
+// The options of one canvas item, each asked of the canvas once when first needed: asking for
+// a few options costs far less than having the canvas list all of them.
 class ItemOptions {
   public:
-    explicit ItemOptions(const tk::Obj& listing) {
-        for (const tk::Obj& entry : listing.elements()) {
-            std::vector<tk::Obj> parts = entry.elements();
-            if (parts.size() == 5) {
-                entries_.emplace_back(std::move(parts[0]), std::move(parts[4]));
+    ItemOptions(Pool& pool, const tk::Obj& item) : pool_(pool), item_(item) {}
+
+    const tk::Obj& value(const char* name) {
+        for (const auto& [option, value] : known_) {
+            if (option == name) {
+                return value;
             }
         }
+        known_.emplace_back(name, pool_.canvas({"itemcget", item_, name}));
+        return known_.back().second;
     }
-    // The value's text; empty for an option the item does not have.
-    std::string_view text(std::string_view name) const {
-        for (const auto& [option, value] : entries_) {
-            if (option.view() == name) {
-                return value.view();
-            }
-        }
-        return {};
-    }
-    double number(std::string_view name) const {
-        const std::string_view value = text(name);
-        return value.empty() ? 0.0 : tk::Obj::text(value).toDouble();
+    std::string_view text(const char* name) { return value(name).view(); }
+    double number(const char* name) {
+        const tk::Obj& option = value(name);
+        return option.view().empty() ? 0.0 : option.toDouble();
     }
 
   private:
-    std::vector<std::pair<tk::Obj, tk::Obj>> entries_;
+    Pool& pool_;
+    const tk::Obj& item_;
+    std::vector<std::pair<std::string, tk::Obj>> known_;
 };
 
 // What the screen shows of a font: the family it found, its size in pixels, its lines.
@@ -119,18 +117,18 @@ class CanvasPicture {
         ItemOptions options;
         bool disabled;
         // The option's value, or its -disabled variant where the item is disabled and has one.
-        std::string_view pick(std::string_view name) const {
+        std::string_view pick(const char* name) {
             if (disabled) {
-                const std::string_view variant =
-                    options.text("-disabled" + std::string(name.substr(1)));
-                if (!variant.empty()) {
-                    return variant;
+                const std::string variant = "-disabled" + std::string(name + 1);
+                const std::string_view value = options.text(variant.c_str());
+                if (!value.empty()) {
+                    return value;
                 }
             }
             return options.text(name);
         }
         // The width of its outline as the window system draws it: whole pixels, one at least.
-        double outlineWidth() const {
+        double outlineWidth() {
             double width = options.number("-width");
             if (disabled) {
                 width = std::max(width, options.number("-disabledwidth"));
@@ -141,7 +139,7 @@ class CanvasPicture {
 
     void drawItem(const tk::Obj& id) {
         const std::string type = pool_.canvas({"type", id}).str();
-        Item item{id, ItemOptions(pool_.canvas({"itemconfigure", id})), false};
+        Item item{id, ItemOptions(pool_, id), false};
         std::string_view state = item.options.text("-state");
         if (state.empty()) {
             state = canvasState_;
@@ -168,7 +166,7 @@ class CanvasPicture {
         // Bitmap items hold X bitmaps that no canvas command hands out: they are left out.
     }
 
-    std::vector<double> coords(const Item& item, double shift) {
+    std::vector<double> coords(Item& item, double shift) {
         std::vector<double> points;
         const tk::Obj values = pool_.canvas({"coords", item.id});
         for (const tk::Obj& value : values.elements()) {
@@ -178,7 +176,7 @@ class CanvasPicture {
         return points;
     }
 
-    SvgPaint outlinePaint(const Item& item, std::string_view colourOption) {
+    SvgPaint outlinePaint(Item& item, const char* colourOption) {
         SvgPaint paint;
         paint.stroke = colour(item.pick(colourOption));
         paint.strokeWidth = item.outlineWidth();
@@ -186,7 +184,7 @@ class CanvasPicture {
         return paint;
     }
 
-    void drawLine(const Item& item) {
+    void drawLine(Item& item) {
         SvgPaint paint = outlinePaint(item, "-fill");
         if (paint.stroke.empty()) {
             return;
@@ -196,7 +194,7 @@ class CanvasPicture {
         svg_.polyline(coords(item, centre), paint);
     }
 
-    void drawPolygon(const Item& item) {
+    void drawPolygon(Item& item) {
         SvgPaint paint = outlinePaint(item, "-outline");
         paint.fill = colour(item.pick("-fill"));
         paint.linejoin = svgJoin(item.options.text("-joinstyle"));
@@ -208,7 +206,7 @@ class CanvasPicture {
 
     // The corners of an oval's, a rectangle's or an arc's box in whole pixels, as Tk draws it:
     // a box that rounds to no width or height keeps one pixel.
-    std::vector<long long> pixelBox(const Item& item) {
+    std::vector<long long> pixelBox(Item& item) {
         std::vector<double> box = coords(item, 0);
         if (box.size() != 4) {
             return {};
@@ -221,7 +219,7 @@ class CanvasPicture {
         return pixels;
     }
 
-    void drawBox(const Item& item, bool oval) {
+    void drawBox(Item& item, bool oval) {
         const std::vector<long long> box = pixelBox(item);
         if (box.empty()) {
             return;
@@ -248,7 +246,7 @@ class CanvasPicture {
         }
     }
 
-    void drawArc(const Item& item) {
+    void drawArc(Item& item) {
         const std::vector<long long> box = pixelBox(item);
         if (box.empty()) {
             return;
@@ -300,7 +298,7 @@ class CanvasPicture {
         svg_.path(data, paint);
     }
 
-    void drawText(const Item& item) {
+    void drawText(Item& item) {
         const std::string colourText = colour(item.pick("-fill"));
         if (colourText.empty()) {
             return;  // Tk draws no text without a colour
@@ -332,7 +330,7 @@ class CanvasPicture {
         }
     }
 
-    void drawImage(const Item& item) {
+    void drawImage(Item& item) {
         std::string_view name = item.pick("-image");
         if (name.empty()) {
             return;
@@ -360,7 +358,7 @@ class CanvasPicture {
 
     // A push button as it looks: its highlight ring, its face and its label. Other windows show
     // their background.
-    void drawWindow(const Item& item) {
+    void drawWindow(Item& item) {
         const std::string_view path = item.options.text("-window");
         if (path.empty()) {
             return;

@@ -35,7 +35,9 @@ TEST_F(SavingOnPosix, TheMessageCarriesTheSystemsOwnReason) {
         {dir.file("folder.svg"), EISDIR},
     };
     for (const auto& [path, error] : cases) {
-        EXPECT_EQ(refusal([&] { pool.save(path); }), "Cannot save " + path + ": " + reason(error));
+        const std::string target = path;  // a lambda takes no structured binding before C++23
+        EXPECT_EQ(refusal([&] { pool.save(target); }),
+                  "Cannot save " + target + ": " + reason(error));
     }
 }
 

@@ -1,6 +1,9 @@
+// The window system's types first: Tk's platform declarations use them.
+#include <windows.h>
+// clang-format off
 #include <tk.h>
 #include <tkPlatDecls.h>
-#include <windows.h>
+// clang-format on
 
 #include <utility>
 
