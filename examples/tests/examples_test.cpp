@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@ int example_star_main();
 int example_clock_main();
 int example_steer_main();
 int example_mouse_main();
+int example_rosette_main();
 
 namespace zib::examples {
 namespace {
@@ -147,6 +151,38 @@ TEST(Examples, MouseDrawsALineToEachLeftClickAndJumpsOnARightClick) {
         EXPECT_EQ(rgb(option(r, lines[1], "-fill")), rgb("crimson"));
     };
     EXPECT_EQ(runExample(example_mouse_main, check), 0);
+}
+
+TEST(Examples, RosetteSavesItsDrawingInAllThreeForms) {
+    testing::TempDir dir;
+    const std::filesystem::path workingDir = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const auto check = [&](Running& r) {
+        EXPECT_EQ(itemsOfType(r, "oval").size(), 12u);
+        // The PNG holds the window's pixels inside its highlight ring, one pixel in.
+        const testing::Picture png = testing::readPicture(r.app, dir.file("rosette.png"));
+        ASSERT_EQ(png.width, 400);
+        ASSERT_EQ(png.height, 400);
+        for (const auto& [x, y] : {std::pair{200, 120}, {120, 200}, {280, 200}, {5, 5}}) {
+            EXPECT_EQ(png.at(x, y), testing::pixelAt(r.app, r.canvas, x + 1, y + 1))
+                << x << ", " << y;
+        }
+        std::ifstream svgFile(dir.file("rosette.svg"));
+        const std::string svg{std::istreambuf_iterator<char>(svgFile), {}};
+        EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+        std::size_t circles = 0;
+        for (std::size_t at = svg.find("<ellipse"); at != std::string::npos;
+             at = svg.find("<ellipse", at + 1)) {
+            ++circles;
+        }
+        EXPECT_EQ(circles, 12u);
+        EXPECT_NE(svg.find(">twelve circles</text>"), std::string::npos);
+        std::ifstream epsFile(dir.file("rosette.eps"));
+        const std::string eps{std::istreambuf_iterator<char>(epsFile), {}};
+        EXPECT_NE(eps.find("%%BoundingBox: 0 0 400 400\n"), std::string::npos);
+    };
+    EXPECT_EQ(runExample(example_rosette_main, check), 0);
+    std::filesystem::current_path(workingDir);
 }
 
 }  // namespace

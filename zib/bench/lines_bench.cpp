@@ -1,4 +1,5 @@
 #include "bench_harness.hpp"
+#include "line_canvas.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
 
@@ -11,14 +12,6 @@ void benchLines() {
     Pool empty({.title = "no lines", .pos = "bottomleft"});
     tk::App& app = *lines.app();
     app.evalLiteral(R"tcl(
-        proc ::bench_draw_lines {c n} {
-            for {set k 0} {$k < $n} {incr k} {
-                set x [expr {($k * 37) % 380 + 10}]
-                set y [expr {($k * 53) % 280 + 10}]
-                $c create line $x $y [expr {$x + 5}] [expr {$y + 3}] -fill #000000 -width 2 \
-                    -capstyle round
-            }
-        }
         # The canvas calls of hiding and showing an arrow, re-centring included.
         proc ::bench_hide_show {c n} {
             set item [$c create polygon 0 10 10 0 0 -10 -width 2]
@@ -40,7 +33,7 @@ void benchLines() {
             $c delete $item
         }
     )tcl");
-    app.call({"::bench_draw_lines", lines.path(), 10000});
+    fillWithLines(lines, 10000);
     Zib crowded(lines), alone(empty);
     constexpr int rounds = 10;
     auto hideShow = [](Zib& agent) {

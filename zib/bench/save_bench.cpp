@@ -2,6 +2,7 @@
 #include <string>
 
 #include "bench_harness.hpp"
+#include "line_canvas.hpp"
 #include "zib/pool.hpp"
 
 // Saving a canvas of 10000 lines: the module's SVG, built item by item through the bridge,
@@ -11,17 +12,7 @@ namespace zib::bench {
 void benchSave() {
     Pool pool({.title = "10000 lines to save", .pos = "topright"});
     tk::App& app = *pool.app();
-    app.evalLiteral(R"tcl(
-        proc ::bench_save_lines {c n} {
-            for {set k 0} {$k < $n} {incr k} {
-                set x [expr {($k * 37) % 380 + 10}]
-                set y [expr {($k * 53) % 280 + 10}]
-                $c create line $x $y [expr {$x + 5}] [expr {$y + 3}] -fill #000000 -width 2 \
-                    -capstyle round
-            }
-        }
-    )tcl");
-    app.call({"::bench_save_lines", pool.path(), 10000});
+    fillWithLines(pool, 10000);
     app.update();
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     const std::string svg = (folder / "zib-bench-save.svg").string();
