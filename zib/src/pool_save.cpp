@@ -44,7 +44,8 @@ ShownArea shownArea(Pool& pool) {
     tk::App& app = *pool.app();
     const std::string& path = pool.path();
     auto pixels = [&](const char* option) {
-        return app.call({"winfo", "pixels", path, pool.canvas({"cget", option})}).toInt();
+        const tk::Obj distance = pool.canvas({"cget", option});
+        return app.call({"winfo", "pixels", path, distance}).toInt();
     };
     ShownArea area;
     area.inset = static_cast<int>(pixels("-highlightthickness") + pixels("-borderwidth"));

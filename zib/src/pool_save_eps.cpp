@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "saved_picture.hpp"
@@ -20,7 +21,8 @@ class EmptyImagesHidden {
             if (pool.canvas({"type", item}).view() != "image" || !empty(item)) {
                 continue;
             }
-            hidden_.push_back({item, pool.canvas({"itemcget", item, "-state"})});
+            tk::Obj state = pool.canvas({"itemcget", item, "-state"});
+            hidden_.emplace_back(item, std::move(state));
             pool.canvas({"itemconfigure", item, "-state", "hidden"});
         }
     }

@@ -372,6 +372,11 @@ class CanvasPicture {
         const int width = static_cast<int>(box[2].toInt() - box[0].toInt());
         const int height = static_cast<int>(box[3].toInt() - box[1].toInt());
         auto option = [&](const char* name) { return app_.call({window, "cget", name}); };
+        // Distances of a widget in pixels; asked apart, as no call may fail inside a word list.
+        auto pixels = [&](const char* name) {
+            const tk::Obj distance = option(name);
+            return static_cast<int>(app_.call({"winfo", "pixels", window, distance}).toInt());
+        };
         try {
             SvgPaint face;
             if (app_.call({"winfo", "class", window}).view() != "Button") {
@@ -380,8 +385,7 @@ class CanvasPicture {
                 return;
             }
             const std::string state = option("-state").str();
-            const int ring = static_cast<int>(
-                app_.call({"winfo", "pixels", window, option("-highlightthickness")}).toInt());
+            const int ring = pixels("-highlightthickness");
             SvgPaint highlight;
             highlight.fill = colour(option("-highlightbackground").view());
             svg_.rectangle(x, y, width, height, highlight);
@@ -393,8 +397,7 @@ class CanvasPicture {
                                                                           : "-foreground")
                                                  .view());
             const FontFacts& facts = font(option("-font"));
-            const int wrap = static_cast<int>(
-                app_.call({"winfo", "pixels", window, option("-wraplength")}).toInt());
+            const int wrap = pixels("-wraplength");
             const TextLayout layout =
                 layoutText(option("-text").view(), wrap, justifyOf(option("-justify").view()),
                            facts.tabWidth, measurer(facts));
