@@ -1,5 +1,7 @@
 #include "bench_harness.hpp"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,9 +54,10 @@ std::vector<double> medians(int operations, const std::vector<Side>& sides, int 
     return result;
 }
 
-void printComparison(const std::string& name, double zibMicroseconds, double plainMicroseconds) {
-    std::printf("%s: zib %.3f us, plain Tcl %.3f us, ratio %.3f\n", name.c_str(), zibMicroseconds,
-                plainMicroseconds, zibMicroseconds / plainMicroseconds);
+void printComparison(const std::string& name, double zibValue, double plainValue,
+                     const std::string& unit, int decimals) {
+    std::printf("%s: zib %.*f %s, plain Tcl %.*f %s, ratio %.3f\n", name.c_str(), decimals,
+                zibValue, unit.c_str(), decimals, plainValue, unit.c_str(), zibValue / plainValue);
     std::fflush(stdout);
 }
 
@@ -90,6 +93,15 @@ long long residentKilobytes() {
         status.ignore(4096, '\n');
     }
     return 0;
+}
+
+double threadCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + 1e-6 * static_cast<double>(time.tv_usec);
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace zib::bench
