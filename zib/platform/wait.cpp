@@ -15,21 +15,20 @@ namespace {
 constexpr double largestSpinShare = 0.25;
 constexpr double largestSpin = 500e-6;
 
-// How late sleeps wake on this machine, learnt from the waits' own sleeps. A later wake-up
-// than expected raises the estimate at once, earlier ones lower it step by step: after a stray
-// delay the waits spin a little longer for a while, but keep their precision.
+// How late sleeps wake on this machine, learnt from the waits' own sleeps: an estimate that
+// one wake-up in ten exceeds. Spinning to cover the rarer, much later ones (a busy machine's)
+// would cost more than it saves; those waits end late.
 class WakeUpLateness {
   public:
     // How far ahead of its end a wait stops sleeping.
     double margin() const { return estimate_ * 1.25 + 10e-6; }
 
+    // A later wake-up moves the estimate up about nine times as far as an earlier one moves it
+    // down, so it settles where one in ten is later. Steps in proportion to the estimate
+    // follow a machine from microseconds to milliseconds in some dozens of waits.
     void observe(double lateness) {
-        lateness = std::min(lateness, 2 * largestSpin);  // beyond that, no spin is allowed
-        if (lateness > estimate_) {
-            estimate_ = lateness;
-        } else {
-            estimate_ += (lateness - estimate_) / 16;
-        }
+        estimate_ *= lateness > estimate_ ? 1.18 : 0.98;
+        estimate_ = std::clamp(estimate_, 1e-6, 2 * largestSpin);
     }
 
   private:
@@ -52,13 +51,17 @@ void waitSeconds(double seconds) {
     if (seconds >= std::min(2 * margin, largestSpin)) {
         const double wakeUp =
             start + seconds - std::min({margin, largestSpinShare * seconds, largestSpin});
+        bool slept = false;
         while (steadySeconds() < wakeUp) {
             if (sleepObserver) {
                 sleepObserver();
             }
             sleepUntil(wakeUp);
+            slept = true;
         }
-        lateness.observe(steadySeconds() - wakeUp);
+        if (slept) {
+            lateness.observe(steadySeconds() - wakeUp);
+        }
     }
     while (steadySeconds() - start < seconds) {
     }
