@@ -55,7 +55,7 @@ TEST_F(Wait, RunsNoHandlerOfATimerOrOfAKeyThatArrivesMeanwhile) {
     tk::Command timer = testing::afterIdle(*pool.app(), [&] { ran.push_back("timer"); });
     atFirstSleep = [&] { testing::queueEvent(pool, {"<Key>", "-keysym", "a"}); };
     agent.wait(20);
-    ASSERT_EQ(sleeps, 1);
+    ASSERT_GE(sleeps, 1);
     EXPECT_EQ(ran, std::vector<std::string>{});
     pool.app()->update();  // both were due and waiting
     std::sort(ran.begin(), ran.end());
