@@ -4,7 +4,8 @@
 #include "blokwerk/blokwerk.hpp"
 
 // What the game costs where the player would feel it: one fall step on a crowded board
-// against the same step on an empty one, and the memory of many scoreboard redraws.
+// against the same step on an empty one, the memory of many scoreboard redraws, and the
+// processor time of a game left running.
 namespace {
 
 using blokwerk::Blokwerk;
@@ -41,7 +42,14 @@ zib::bench::Side fallschritt(Blokwerk& spiel) {
 
 }  // namespace
 
+namespace blokwerk::bench {
+void spielOhneTasten(int sekunden);
+}
+
 int main() {
+    // First, while its window is the only one: the game's own event loop ends with it.
+    blokwerk::bench::spielOhneTasten(30);
+
     Blokwerk leer(stillesSpiel());
     Blokwerk voll(stillesSpiel());
     for (Blokwerk* spiel : {&leer, &voll}) {

@@ -52,9 +52,10 @@ std::vector<double> medians(int operations, const std::vector<Side>& sides, int 
     return result;
 }
 
-void printComparison(const std::string& name, double zibMicroseconds, double plainMicroseconds) {
-    std::printf("%s: zib %.3f us, plain Tcl %.3f us, ratio %.3f\n", name.c_str(), zibMicroseconds,
-                plainMicroseconds, zibMicroseconds / plainMicroseconds);
+void printComparison(const std::string& name, double zibValue, double plainValue,
+                     const std::string& unit, int decimals) {
+    std::printf("%s: zib %.*f %s, plain Tcl %.*f %s, ratio %.3f\n", name.c_str(), decimals,
+                zibValue, unit.c_str(), decimals, plainValue, unit.c_str(), zibValue / plainValue);
     std::fflush(stdout);
 }
 

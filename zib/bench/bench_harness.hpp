@@ -30,13 +30,19 @@ void compareSizes(const std::string& name, const std::string& largeLabel,
                   const std::string& smallLabel, int operations, const Side& large,
                   const Side& small, const Side& plain, int rounds = 15);
 
-// Prints "NAME: zib X us, plain Tcl Y us, ratio R" for medians measured elsewhere.
-void printComparison(const std::string& name, double zibMicroseconds, double plainMicroseconds);
+// Prints "NAME: zib X us, plain Tcl Y us, ratio R" for medians measured elsewhere; other
+// figures give their own unit and as many decimals as their size needs.
+void printComparison(const std::string& name, double zibValue, double plainValue,
+                     const std::string& unit = "us", int decimals = 3);
 
 // Prints "NAME: VALUE UNIT" for a single figure.
 void report(const std::string& name, double value, const std::string& unit);
 
 // The process's resident memory now, in kilobytes.
 long long residentKilobytes();
+
+// The processor time (user and system) the calling thread has used so far, in seconds. The
+// thread's own, so that the toolkit's helper threads do not count against either side.
+double threadCpuSeconds();
 
 }  // namespace zib::bench

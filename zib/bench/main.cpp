@@ -14,6 +14,7 @@ void benchLines();
 void benchMemory(Pool& pool);
 void benchSave();
 void benchStartup();
+void benchWaits(Pool& pool);
 }  // namespace zib::bench
 
 // Benchmarks of the module against plain Tcl/Tk doing the same canvas work in the same run.
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<std::string, std::function<void()>>> groups = {
         {"bridge", [&] { zib::bench::benchBridge(pool); }},
         {"agents", [&] { zib::bench::benchAgents(pool); }},
+        {"waits", [&] { zib::bench::benchWaits(pool); }},
         {"crowds", [] { zib::bench::benchCrowds(); }},
         {"lines", [] { zib::bench::benchLines(); }},
         // Colours resolve through the newest pool, and the pools of the groups before are gone.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The few facilities that differ by operating system. Each has one source per platform; the
@@ -12,5 +13,30 @@ std::string systemName();
 // Seconds as a fraction: the wall clock on Linux; on Windows a high-resolution count of seconds
 // since its first reading; elsewhere the processor time used by the program.
 double clockSeconds();
+
+// Seconds from an arbitrary origin on a clock that only runs forward at a steady rate, whatever
+// happens to the system clock: what waits measure.
+double steadySeconds();
+
+// Returns once `seconds` have passed on the steady clock; nothing else runs meanwhile. It sleeps
+// through most of the time and spins only the last short stretch, so it ends about as
+// precisely as a busy wait at a small part of its processor time. Zero, negative and NaN
+// return at once.
+void waitSeconds(double seconds);
+
+// Sleeps until the steady clock reaches `deadline` or a little later, or returns earlier when
+// the system cuts the sleep short; the caller decides whether to sleep again.
+void sleepUntil(double deadline);
+
+// Seams for tests, which can neither watch a thread sleep nor set the system clock.
+namespace testing {
+
+// Runs `observer` (when not empty) just before each sleep of a wait.
+void observeSleeps(std::function<void()> observer);
+
+// Moves what clockSeconds() reads by `seconds`, as setting the system clock would.
+void shiftClock(double seconds);
+
+}  // namespace testing
 
 }  // namespace zib::platform

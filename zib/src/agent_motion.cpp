@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "agent_state.hpp"
+#include "platform.hpp"
 #include "zib/agent.hpp"
 #include "zib/color.hpp"
 #include "zib/number.hpp"
@@ -83,12 +84,7 @@ double Zib::delayFor(double base) const {
     return state.speed ? base / std::pow(*state.speed, 1.8) : 0.0;
 }
 
-void Zib::wait(double ms) const {
-    const double seconds = 0.001 * ms;
-    const double start = Pool::_timecounter();
-    while (Pool::_timecounter() - start < seconds) {
-    }
-}
+void Zib::wait(double ms) const { platform::waitSeconds(0.001 * ms); }
 
 std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
     // A handler run by a step may drop this very handle: the move goes on with its own.

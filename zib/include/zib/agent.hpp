@@ -144,7 +144,9 @@ class Zib {
     double angleto(Point point) const;
     double angleto(const Number& x, std::optional<Number> y = std::nullopt) const;
 
-    // Busy wait on the pool's clock; handles no events.
+    // Returns after `ms` milliseconds (at once for zero or less), handling no events and
+    // redrawing nothing meanwhile. It sleeps most of the time, so it costs little processor
+    // time, and ends within microseconds of the time asked.
     void wait(double ms) const;
 
     // Text and push buttons at the agent's position, in its colours and font. They become

@@ -41,7 +41,8 @@ struct PoolOptions {
 class Pool {
   public:
     static constexpr std::pair<int, int> DEFAULTSIZE{400, 300};
-    // Seconds as a fraction from the clock that pacing polls (wall clock on Linux).
+    // Seconds as a fraction (the wall clock on Linux). Waits do not measure on it but on a
+    // steady clock, which setting the system clock cannot move.
     static double _timecounter();
 
     explicit Pool(PoolOptions options = {});
