@@ -82,6 +82,11 @@ inline const Logeintrag DRITTER{{2009, 1, 5, 23, 59, 60, 0, 5, -1}, 1000, 25};
 inline const std::string NEU = std::string(Spiellog::MELDUNG_NEU) + "\n";
 inline const std::string SCHREIBFEHLER = std::string(Spiellog::MELDUNG_SCHREIBFEHLER) + "\n";
 
+// The line that names where an unreadable log was kept.
+inline std::string aufbewahrt(const std::string& name) {
+    return "Die alte Logdatei wurde als " + name + " aufbewahrt.\n";
+}
+
 inline const std::string LEER = "(lp0\n.";
 
 inline const std::string EIN_EINTRAG = zeilen(
