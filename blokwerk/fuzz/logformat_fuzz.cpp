@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     if (teil.fehlerstelle.has_value() == liste.has_value()) {
         std::abort();
     }
-    if (teil.fehlerstelle) {
+    if (teil.fehlerstelle && !teil.eintraege.empty()) {
         // The records' bytes without the final ".", which the damaged log need not have.
         std::string gelesen = blokwerk::Logformat::kodieren(teil.eintraege);
         gelesen.pop_back();

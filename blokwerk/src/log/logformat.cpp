@@ -78,7 +78,8 @@ class Zerleger {
 
     bool referenz(std::string_view buchstaben, std::uint64_t nummer) {
         std::array<char, 24> ziffern{};
-        const auto ende = std::to_chars(ziffern.data(), ziffern.data() + ziffern.size(), nummer).ptr;
+        const auto ende =
+            std::to_chars(ziffern.data(), ziffern.data() + ziffern.size(), nummer).ptr;
         return wort(buchstaben) &&
                wort(std::string_view(ziffern.data(),
                                      static_cast<std::size_t>(ende - ziffern.data()))) &&

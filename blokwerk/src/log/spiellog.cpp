@@ -42,8 +42,8 @@ void Spiellog::eintragen(int anz_zeilenfall, int anz_zeilenweg, const std::tm& j
         return;
     }
     ausgabe << MELDUNG_NEU << std::endl;
-    const std::vector<Logeintrag> neu{Logeintrag{Endzeit::aus(jetzt), anz_zeilenfall,
-                                                 anz_zeilenweg}};
+    const std::vector<Logeintrag> neu{
+        Logeintrag{Endzeit::aus(jetzt), anz_zeilenfall, anz_zeilenweg}};
     const Logdatei::Ersatz ersatz =
         Logdatei::ersetzenUndAufbewahren(umgebung.datei, Logformat::kodieren(neu), umgebung.naht);
     if (ersatz.aufbewahrt) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -135,6 +137,50 @@ TEST(Logformat, JedeVerfaelschungDesAufbausWirdAbgelehnt) {
         const std::string bytes = verfaelscht(v);
         EXPECT_NE(bytes, ZWEI_EINTRAEGE) << v.name;
         EXPECT_EQ(Logformat::dekodieren(bytes), std::nullopt) << v.name;
+    }
+}
+
+// Reading up to the damage names the changed byte, or the next one where the change could still
+// have begun a valid log ("I0" before "I00"), and gives the records that end before it.
+TEST(Logformat, LesenBisZumFehlerNenntDieStelleDerVerfaelschung) {
+    // Where the records end: just after their "a".
+    const std::size_t ende_erster = EIN_EINTRAG.size() - 1;
+    const std::size_t ende_zweiter = ZWEI_EINTRAEGE.size() - 1;
+    for (const Verfaelschung& v : VERFAELSCHUNGEN) {
+        SCOPED_TRACE(v.name);
+        const std::size_t pos = ZWEI_EINTRAEGE.find(v.stelle) + v.versatz;
+        const Logformat::Teillesung gelesen = Logformat::lesenBisZumFehler(verfaelscht(v));
+        ASSERT_TRUE(gelesen.fehlerstelle);
+        EXPECT_GE(*gelesen.fehlerstelle, pos);
+        EXPECT_LE(*gelesen.fehlerstelle, pos + 1);
+        std::vector<Logeintrag> davor;
+        if (pos >= ende_erster) {
+            davor.push_back(ERSTER);
+        }
+        if (pos >= ende_zweiter) {
+            davor.push_back(ZWEITER);
+        }
+        EXPECT_EQ(gelesen.eintraege, davor);
+    }
+    const Logformat::Teillesung ganz = Logformat::lesenBisZumFehler(ZWEI_EINTRAEGE);
+    EXPECT_FALSE(ganz.fehlerstelle);
+    EXPECT_EQ(ganz.eintraege, (std::vector<Logeintrag>{ERSTER, ZWEITER}));
+}
+
+// A log cut off anywhere: exactly the records complete before the cut, and the cut as the place.
+TEST(Logformat, AbgeschnittenesLogGibtNurVollstaendigeEintraege) {
+    const std::size_t enden[] = {EIN_EINTRAG.size() - 1, ZWEI_EINTRAEGE.size() - 1,
+                                 DREI_EINTRAEGE.size() - 1};
+    const std::vector<Logeintrag> alle{ERSTER, ZWEITER, DRITTER};
+    for (std::size_t schnitt = 0; schnitt < DREI_EINTRAEGE.size(); ++schnitt) {
+        SCOPED_TRACE("abgeschnitten nach " + std::to_string(schnitt) + " Bytes");
+        const auto vollstaendig = static_cast<std::ptrdiff_t>(std::count_if(
+            std::begin(enden), std::end(enden), [&](std::size_t e) { return e <= schnitt; }));
+        const Logformat::Teillesung gelesen =
+            Logformat::lesenBisZumFehler(std::string_view(DREI_EINTRAEGE).substr(0, schnitt));
+        EXPECT_EQ(gelesen.eintraege,
+                  std::vector<Logeintrag>(alle.begin(), alle.begin() + vollstaendig));
+        EXPECT_EQ(gelesen.fehlerstelle, schnitt);
     }
 }
 

@@ -62,8 +62,8 @@ TEST_F(Sonderdatei, KeineRegulaereDateiGiltAlsUnlesbaresLog) {
         EXPECT_EQ(spielEndet(), NEU);
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log)));
         EXPECT_EQ(dateiInhalt(log), EIN_EINTRAG);
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(
-            verzeichnis / "blokwerk.log.defekt")));
+        EXPECT_FALSE(std::filesystem::exists(
+            std::filesystem::symlink_status(verzeichnis / "blokwerk.log.defekt")));
     }
     EXPECT_TRUE(std::filesystem::is_fifo(verzeichnis / "rohr"));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));

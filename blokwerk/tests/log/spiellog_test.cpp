@@ -103,7 +103,8 @@ TEST_F(Spielende, UnlesbaresLogWirdAufbewahrtUndNeuAngelegt) {
 // that holds a name, even a link to nowhere.
 TEST_F(Spielende, JedesUnlesbareLogBekommtEinenFreienNamen) {
     const std::string kaputt[] = {"erstes", "zweites", "drittes"};
-    std::filesystem::create_symlink(verzeichnis / "nirgends", verzeichnis / "blokwerk.log.defekt.3");
+    std::filesystem::create_symlink(verzeichnis / "nirgends",
+                                    verzeichnis / "blokwerk.log.defekt.3");
     const char* namen[] = {"blokwerk.log.defekt", "blokwerk.log.defekt.2", "blokwerk.log.defekt.4"};
     for (std::size_t i = 0; i < 3; ++i) {
         dateiSchreiben(log, kaputt[i]);
