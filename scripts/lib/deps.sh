@@ -11,6 +11,7 @@ zib_test_packages=(
   libtk-img xvfb xauth           # pixels read back, and a virtual X server for the tests
   clang libclang-rt-14-dev       # the fuzz target of the game log reader
   pkg-config                     # the test that builds a program against the installed module
+  nlohmann-json3-dev python3     # the score list's JSON read back, its games checked by Python
 )
 
 # Makes sure the named packages are installed: as root it installs what is missing;

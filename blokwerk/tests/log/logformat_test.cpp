@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -169,17 +167,11 @@ TEST(Logformat, LesenBisZumFehlerNenntDieStelleDerVerfaelschung) {
 
 // A log cut off anywhere: exactly the records complete before the cut, and the cut as the place.
 TEST(Logformat, AbgeschnittenesLogGibtNurVollstaendigeEintraege) {
-    const std::size_t enden[] = {EIN_EINTRAG.size() - 1, ZWEI_EINTRAEGE.size() - 1,
-                                 DREI_EINTRAEGE.size() - 1};
-    const std::vector<Logeintrag> alle{ERSTER, ZWEITER, DRITTER};
     for (std::size_t schnitt = 0; schnitt < DREI_EINTRAEGE.size(); ++schnitt) {
         SCOPED_TRACE("abgeschnitten nach " + std::to_string(schnitt) + " Bytes");
-        const auto vollstaendig = static_cast<std::ptrdiff_t>(std::count_if(
-            std::begin(enden), std::end(enden), [&](std::size_t e) { return e <= schnitt; }));
         const Logformat::Teillesung gelesen =
             Logformat::lesenBisZumFehler(std::string_view(DREI_EINTRAEGE).substr(0, schnitt));
-        EXPECT_EQ(gelesen.eintraege,
-                  std::vector<Logeintrag>(alle.begin(), alle.begin() + vollstaendig));
+        EXPECT_EQ(gelesen.eintraege, vollstaendigVor(schnitt));
         EXPECT_EQ(gelesen.fehlerstelle, schnitt);
     }
 }
