@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ausgabe.hpp"
+#include "zeilenpuffer.hpp"
 
 namespace blokwerk::bestenliste {
 
@@ -24,11 +25,11 @@ constexpr std::array<std::pair<std::string_view, std::int64_t Endzeit::*>, 9> ZE
 }};
 
 // Every value is a whole number, so no string ever needs escaping.
-void paar(std::string& text, std::string_view name, std::int64_t wert) {
-    text += '"';
-    text += name;
-    text += "\": ";
-    text += std::to_string(wert);
+void paar(Zeilenpuffer& zeile, std::string_view name, std::int64_t wert) {
+    zeile.anfuegen("\"");
+    zeile.anfuegen(name);
+    zeile.anfuegen("\": ");
+    zeile.zahl(wert);
 }
 
 }  // namespace
@@ -38,24 +39,26 @@ std::string json(const std::vector<Spiel>& spiele) {
         return "[]\n";
     }
     std::string text = "[\n";
-    text.reserve(spiele.size() * 256);
+    text.reserve(spiele.size() * 320);  // a game takes about 280 characters
     for (std::size_t i = 0; i < spiele.size(); ++i) {
         const Spiel& spiel = spiele[i];
-        text += "  {";
-        paar(text, "nr", static_cast<std::int64_t>(spiel.nr));
+        Zeilenpuffer zeile;
+        zeile.anfuegen("  {");
+        paar(zeile, "nr", static_cast<std::int64_t>(spiel.nr));
         for (const auto& [name, feld] : ZEITFELDER) {
-            text += ", ";
-            paar(text, name, spiel.eintrag.endzeit.*feld);
+            zeile.anfuegen(", ");
+            paar(zeile, name, spiel.eintrag.endzeit.*feld);
         }
-        text += ", ";
-        paar(text, "anz_zeilenfall", spiel.eintrag.anz_zeilenfall);
-        text += ", ";
-        paar(text, "anz_zeilenweg", spiel.eintrag.anz_zeilenweg);
-        text += ", ";
-        paar(text, "punkte", spiel.punkte);
-        text += ", ";
-        paar(text, "stufe", spiel.stufe);
-        text += i + 1 < spiele.size() ? "},\n" : "}\n";
+        zeile.anfuegen(", ");
+        paar(zeile, "anz_zeilenfall", spiel.eintrag.anz_zeilenfall);
+        zeile.anfuegen(", ");
+        paar(zeile, "anz_zeilenweg", spiel.eintrag.anz_zeilenweg);
+        zeile.anfuegen(", ");
+        paar(zeile, "punkte", spiel.punkte);
+        zeile.anfuegen(", ");
+        paar(zeile, "stufe", spiel.stufe);
+        zeile.anfuegen(i + 1 < spiele.size() ? "},\n" : "}\n");
+        text += zeile.text();
     }
     text += "]\n";
     return text;

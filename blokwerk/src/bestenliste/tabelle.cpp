@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ausgabe.hpp"
+#include "zeilenpuffer.hpp"
 
 namespace blokwerk::bestenliste {
 
@@ -15,28 +16,70 @@ constexpr std::size_t SPALTEN = 6;
 constexpr std::size_t DATUMSSPALTE = 1;  // the only column aligned to the left
 constexpr std::string_view ZWISCHENRAUM = "  ";
 
-using Zeile = std::array<std::string, SPALTEN>;
-
-// A field of the end time as a person reads it, with leading zeros to `stellen` digits; a value
-// no game writes (negative, too wide) as it stands.
-std::string feld(std::int64_t wert, std::size_t stellen) {
-    std::string text = std::to_string(wert);
-    if (wert >= 0 && text.size() < stellen) {
-        text.insert(0, stellen - text.size(), '0');
+// The cells of one line. A list is formatted twice, once to measure its columns and once to
+// write them, which costs less than keeping every cell.
+class Zeile {
+  public:
+    Zeile(std::size_t erste, const Spiel& spiel) {
+        puffer_.zahl(static_cast<std::int64_t>(erste));
+        zelleEnde();
+        spielende(spiel.eintrag.endzeit);
+        zelleEnde();
+        for (std::int64_t wert : {spiel.punkte, spiel.eintrag.anz_zeilenweg, spiel.stufe,
+                                  spiel.eintrag.anz_zeilenfall}) {
+            puffer_.zahl(wert);
+            zelleEnde();
+        }
     }
-    return text;
-}
+    explicit Zeile(const std::array<std::string_view, SPALTEN>& kopf) {
+        for (std::string_view text : kopf) {
+            puffer_.anfuegen(text);
+            zelleEnde();
+        }
+    }
 
-// "29.10.2008 14:05:07": the local time the game recorded.
-std::string spielende(const Endzeit& zeit) {
-    return feld(zeit.tag, 2) + '.' + feld(zeit.monat, 2) + '.' + feld(zeit.jahr, 4) + ' ' +
-           feld(zeit.stunde, 2) + ':' + feld(zeit.minute, 2) + ':' + feld(zeit.sekunde, 2);
-}
+    std::string_view operator[](std::size_t spalte) const {
+        return puffer_.text().substr(grenzen_[spalte], grenzen_[spalte + 1] - grenzen_[spalte]);
+    }
 
-void anhaengen(std::string& text, const Zeile& zeile,
-               const std::array<std::size_t, SPALTEN>& breite) {
+  private:
+    void zelleEnde() { grenzen_[++zellen_] = puffer_.laenge(); }
+
+    // A field of the end time with leading zeros to `stellen` digits; a value no game writes
+    // (negative, too wide) as it stands.
+    void feld(std::int64_t wert, std::size_t stellen) {
+        for (std::int64_t grenze = 10; wert >= 0 && wert < grenze && stellen > 1;
+             grenze *= 10, --stellen) {
+            puffer_.anfuegen("0");
+        }
+        puffer_.zahl(wert);
+    }
+
+    // "29.10.2008 14:05:07": the local time the game recorded.
+    void spielende(const Endzeit& zeit) {
+        feld(zeit.tag, 2);
+        puffer_.anfuegen(".");
+        feld(zeit.monat, 2);
+        puffer_.anfuegen(".");
+        feld(zeit.jahr, 4);
+        puffer_.anfuegen(" ");
+        feld(zeit.stunde, 2);
+        puffer_.anfuegen(":");
+        feld(zeit.minute, 2);
+        puffer_.anfuegen(":");
+        feld(zeit.sekunde, 2);
+    }
+
+    Zeilenpuffer puffer_;
+    std::array<std::size_t, SPALTEN + 1> grenzen_{};
+    std::size_t zellen_ = 0;
+};
+
+using Breiten = std::array<std::size_t, SPALTEN>;
+
+void anhaengen(std::string& text, const Zeile& zeile, const Breiten& breite) {
     for (std::size_t spalte = 0; spalte < SPALTEN; ++spalte) {
-        const std::string& zelle = zeile[spalte];
+        const std::string_view zelle = zeile[spalte];
         const std::size_t fuellung = breite[spalte] - zelle.size();
         const bool links = spalte == DATUMSSPALTE;
         if (spalte > 0) {
@@ -57,29 +100,32 @@ void anhaengen(std::string& text, const Zeile& zeile,
 }  // namespace
 
 std::string tabelle(const std::vector<Spiel>& spiele, ErsteSpalte erste) {
-    std::vector<Zeile> zeilen;
-    zeilen.reserve(spiele.size() + 1);
-    zeilen.push_back({erste == ErsteSpalte::rang ? "Rang" : "Nr.", "Spielende", "Punkte", "Zeilen",
+    const auto ersteZahl = [&](std::size_t i) {
+        return erste == ErsteSpalte::rang ? i + 1 : spiele[i].nr;
+    };
+    const Zeile kopf({erste == ErsteSpalte::rang ? "Rang" : "Nr.", "Spielende", "Punkte", "Zeilen",
                       "Stufe", "Fallzeilen"});
-    for (std::size_t i = 0; i < spiele.size(); ++i) {
-        const Spiel& spiel = spiele[i];
-        zeilen.push_back({std::to_string(erste == ErsteSpalte::rang ? i + 1 : spiel.nr),
-                          spielende(spiel.eintrag.endzeit), std::to_string(spiel.punkte),
-                          std::to_string(spiel.eintrag.anz_zeilenweg), std::to_string(spiel.stufe),
-                          std::to_string(spiel.eintrag.anz_zeilenfall)});
-    }
     // The date keeps its width in a list without games, so that the heading looks the same.
-    std::array<std::size_t, SPALTEN> breite{};
+    Breiten breite{};
     breite[DATUMSSPALTE] = std::string_view("TT.MM.JJJJ hh:mm:ss").size();
-    for (const Zeile& zeile : zeilen) {
+    const auto messen = [&](const Zeile& zeile) {
         for (std::size_t spalte = 0; spalte < SPALTEN; ++spalte) {
             breite[spalte] = std::max(breite[spalte], zeile[spalte].size());
         }
+    };
+    messen(kopf);
+    for (std::size_t i = 0; i < spiele.size(); ++i) {
+        messen(Zeile(ersteZahl(i), spiele[i]));
     }
     std::string text;
-    text.reserve(zeilen.size() * 64);
-    for (const Zeile& zeile : zeilen) {
-        anhaengen(text, zeile, breite);
+    std::size_t zeilenlaenge = SPALTEN * ZWISCHENRAUM.size();
+    for (std::size_t b : breite) {
+        zeilenlaenge += b;
+    }
+    text.reserve((spiele.size() + 1) * zeilenlaenge);
+    anhaengen(text, kopf, breite);
+    for (std::size_t i = 0; i < spiele.size(); ++i) {
+        anhaengen(text, Zeile(ersteZahl(i), spiele[i]), breite);
     }
     return text;
 }
