@@ -14,7 +14,9 @@ namespace blokwerk::bestenliste {
 // of its own. A line holds at most a few dozen numbers and names.
 class Zeilenpuffer {
   public:
+    // Both cut what no longer fits rather than write past the buffer; no line comes near it.
     void anfuegen(std::string_view text) {
+        text = text.substr(0, puffer_.size() - laenge_);
         std::copy(text.begin(), text.end(), puffer_.data() + laenge_);
         laenge_ += text.size();
     }
