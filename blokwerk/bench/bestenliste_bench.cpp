@@ -81,19 +81,19 @@ int main() {
         std::fprintf(stderr, "cannot write %s\n", log.c_str());
         return 1;
     }
+    const zib::bench::Side leser{[&] { blokwerk::Spiellog::lesen(log); }};
     const std::vector<double> zeiten =
         zib::bench::medians(1,
-                            {liste({"--alle", log.string()}),
-                             liste({log.string()}),
-                             liste({"--json", "--alle", log.string()}),
-                             prozess(log.string()),
-                             {[&] { blokwerk::Spiellog::lesen(log); }}},
+                            {leser, liste({"--alle", log.string()}), liste({log.string()}),
+                             liste({"--json", "--alle", log.string()})},
                             11);
-    const double leser = zeiten[4];
-    zeile("score list --alle", zeiten[0], leser);
-    zeile("score list, best ten", zeiten[1], leser);
-    zeile("score list --json --alle", zeiten[2], leser);
-    zeile("score list --alle as a process", zeiten[3], leser);
+    zeile("score list --alle", zeiten[1], zeiten[0]);
+    zeile("score list, best ten", zeiten[2], zeiten[0]);
+    zeile("score list --json --alle", zeiten[3], zeiten[0]);
+    // Apart, so that starting processes does not disturb the figures above.
+    const std::vector<double> mit_prozess =
+        zib::bench::medians(1, {leser, prozess(log.string())}, 11);
+    zeile("score list --alle as a process", mit_prozess[1], mit_prozess[0]);
     std::filesystem::remove_all(verzeichnis);
     return 0;
 }
