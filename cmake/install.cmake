@@ -35,5 +35,5 @@ install(FILES ${PROJECT_BINARY_DIR}/zib.pc DESTINATION ${ZIB_PC_DIR})
 # The programs.
 install(TARGETS zib-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET blokwerk)
-  install(TARGETS blokwerk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS blokwerk blokwerk-bestenliste RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "blokwerk/spiellog.hpp"
+#include "blokwerk/wertung.hpp"
 #include "halbieren.hpp"
 
 namespace blokwerk {
@@ -92,8 +93,8 @@ void Blokwerk::startknopf() {
 }
 
 void Blokwerk::spielstand() {
-    const int punkte = anz_zeilenfall + 50 * anz_zeilenweg;
-    const int spielstufe = std::min(anz_zeilenweg / 5 + 1, 6);
+    const auto punkte = static_cast<int>(Wertung::punkte(anz_zeilenfall, anz_zeilenweg));
+    const auto spielstufe = static_cast<int>(Wertung::stufe(anz_zeilenweg));
     anzeiger.clear(anzeiger.getlastitem());
     anzeiger.clear(anzeiger.getlastitem());
     anzeiger.setpos({punktestand_x, punktestand_y});

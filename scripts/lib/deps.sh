@@ -12,6 +12,7 @@ zib_test_packages=(
   clang libclang-rt-14-dev       # the fuzz target of the game log reader
   pkg-config                     # the test that builds a program against the installed module
   librsvg2-bin ghostscript libxml2-utils  # saved pictures rendered and parsed
+  nlohmann-json3-dev python3     # the score list's JSON read back, its games checked by Python
 )
 
 # Makes sure the named packages are installed: as root it installs what is missing;

@@ -30,6 +30,22 @@ class Logdatei {
     // unchanged, unless closing a file rewritten in place was what failed.
     static bool ersetzen(const std::filesystem::path& datei, std::string_view inhalt,
                          const Schreibnaht* naht = nullptr);
+
+    struct Ersatz {
+        bool geschrieben = false;
+        // Where the old file is kept, once it has been kept.
+        std::optional<std::filesystem::path> aufbewahrt;
+    };
+
+    // `ersetzen` for a file that holds no log any more. A regular file under the name is kept
+    // first, byte for byte, under the first free name of "<datei>.defekt", "<datei>.defekt.2",
+    // "<datei>.defekt.3", ... beside it (never replacing a file, never rewriting it in place);
+    // only then does the new file take the name. A file that cannot be kept stays as it is and
+    // nothing is written. What is no regular file (a FIFO, a device, a directory, a link) is not
+    // kept and not followed: it is replaced as by `ersetzen`.
+    static Ersatz ersetzenUndAufbewahren(const std::filesystem::path& datei,
+                                         std::string_view inhalt,
+                                         const Schreibnaht* naht = nullptr);
 };
 
 }  // namespace blokwerk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,16 @@ class Logformat {
     // a letter, a line end, a reference number, a number not written in its one plain decimal
     // form (or too wide to hold), or anything after the final ".".
     static std::optional<std::vector<Logeintrag>> dekodieren(std::string_view bytes);
+
+    // How far a log could be read: the complete records in front of the first deviation, and
+    // the offset of the first byte that no log of this layout has there (the length of the bytes
+    // when they simply end too early). Reading by the same rules as `dekodieren`, which accepts
+    // exactly the bytes where `fehlerstelle` is empty.
+    struct Teillesung {
+        std::vector<Logeintrag> eintraege;
+        std::optional<std::size_t> fehlerstelle;
+    };
+    static Teillesung lesenBisZumFehler(std::string_view bytes);
 };
 
 }  // namespace blokwerk

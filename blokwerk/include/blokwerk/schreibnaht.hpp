@@ -14,6 +14,7 @@ enum class Schreibschritt {
     daten_schreiben,   // write one block of the content
     datei_sync,        // flush the written file to disk
     datei_schliessen,  // close the written file
+    aufbewahren,       // keep an unreadable target under a free name (only when asked to)
     umbenennen,        // move the temporary file over the target
     verzeichnis_sync,  // flush the directory so that the move survives a power cut
 };

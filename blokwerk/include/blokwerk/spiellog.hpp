@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "blokwerk/logeintrag.hpp"
@@ -26,12 +27,17 @@ class Spiellog {
     static constexpr const char* MELDUNG_NEU = "Neue Logdatei angelegt.";
     static constexpr const char* MELDUNG_SCHREIBFEHLER = "Logdatei konnte nicht angelegt werden.";
 
+    // The line that names where an unreadable log has been kept (the file name beside the log).
+    static std::string meldungAufbewahrt(const std::filesystem::path& aufbewahrt);
+
     // The log step at the end of a game: appends a record with the local time now and the two
     // counters to "blokwerk.log" in the working directory. File problems are reported as a line
     // on standard output; the step never throws for them and always returns.
     static void eintragen(int anz_zeilenfall, int anz_zeilenweg);
 
-    // The same step with the time and the surroundings given by the caller.
+    // The same step with the time and the surroundings given by the caller. An unreadable log
+    // that is a regular file is not thrown away: it is kept beside the new one (see
+    // Logdatei::ersetzenUndAufbewahren), and the new log is written only once it is kept.
     static void eintragen(int anz_zeilenfall, int anz_zeilenweg, const std::tm& jetzt,
                           const Logumgebung& umgebung);
 

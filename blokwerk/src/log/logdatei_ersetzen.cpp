@@ -1,8 +1,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "ausgabedatei.hpp"
+#include "beiseitelegen.hpp"
 #include "blokwerk/logdatei.hpp"
 
 namespace blokwerk {
@@ -14,18 +19,27 @@ using detail::Ausgabedatei;
 // One replacement of one file, step by step. Every step first asks the seam, if there is one.
 class Ersetzung {
   public:
-    Ersetzung(const std::filesystem::path& ziel, const Schreibnaht* naht)
+    // With `aufbewahren`, a regular file under the target's name is kept before it is replaced.
+    Ersetzung(const std::filesystem::path& ziel, const Schreibnaht* naht, bool aufbewahren)
         : ziel_(ziel),
           verzeichnis_(ziel.parent_path().empty() ? "." : ziel.parent_path()),
-          naht_(naht) {}
+          naht_(naht),
+          aufbewahren_(aufbewahren && regulaereDatei(ziel)) {}
 
     bool ausfuehren(std::string_view inhalt) {
         std::filesystem::path temp;
         std::optional<Ausgabedatei> datei = tempAnlegen(temp);
         if (!datei) {
-            return vorOrtSchreiben(inhalt);
+            // Rewriting in place would destroy the very bytes that are to be kept.
+            return !aufbewahren_ && vorOrtSchreiben(inhalt);
         }
         if (!allesSchreiben(*datei, inhalt) || !gesichert(*datei) || !datei->schliessen()) {
+            detail::entfernen(temp);
+            return false;
+        }
+        // Kept only now, with the new file complete: until the rename below the target keeps its
+        // old bytes under its own name too, wherever the system has hard links.
+        if (aufbewahren_ && !beiseitelegen()) {
             detail::entfernen(temp);
             return false;
         }
@@ -41,7 +55,43 @@ class Ersetzung {
         return true;
     }
 
+    const std::optional<std::filesystem::path>& aufbewahrt() const { return aufbewahrt_; }
+
   private:
+    static bool regulaereDatei(const std::filesystem::path& pfad) {
+        std::error_code fehler;
+        return std::filesystem::symlink_status(pfad, fehler).type() ==
+               std::filesystem::file_type::regular;
+    }
+
+    // The first free name of "<ziel>.defekt", "<ziel>.defekt.2", ...; a name that is taken in
+    // any way, even by a dangling link, is passed over, never replaced.
+    bool beiseitelegen() {
+        if (!darf(Schreibschritt::aufbewahren)) {
+            return false;
+        }
+        for (int nummer = 1; nummer <= HOECHSTE_AUFBEWAHRNUMMER; ++nummer) {
+            std::filesystem::path name = ziel_;
+            name += ".defekt";
+            if (nummer > 1) {
+                name += "." + std::to_string(nummer);
+            }
+            switch (detail::beiseitelegen(ziel_, name)) {
+                case detail::Beiseitelegen::gelungen:
+                    aufbewahrt_ = name;
+                    return true;
+                case detail::Beiseitelegen::name_belegt:
+                    break;
+                case detail::Beiseitelegen::misslungen:
+                    return false;
+            }
+        }
+        return false;
+    }
+
+    // Beyond this many kept logs something else is wrong; the log is then left alone.
+    static constexpr int HOECHSTE_AUFBEWAHRNUMMER = 1000;
+
     bool darf(Schreibschritt schritt) const {
         return naht_ == nullptr || !naht_->vor_schritt || naht_->vor_schritt(schritt);
     }
@@ -167,13 +217,23 @@ class Ersetzung {
     const std::filesystem::path& ziel_;
     const std::filesystem::path verzeichnis_;
     const Schreibnaht* naht_;
+    const bool aufbewahren_;
+    std::optional<std::filesystem::path> aufbewahrt_;
 };
 
 }  // namespace
 
 bool Logdatei::ersetzen(const std::filesystem::path& datei, std::string_view inhalt,
                         const Schreibnaht* naht) {
-    return Ersetzung(datei, naht).ausfuehren(inhalt);
+    return Ersetzung(datei, naht, false).ausfuehren(inhalt);
+}
+
+Logdatei::Ersatz Logdatei::ersetzenUndAufbewahren(const std::filesystem::path& datei,
+                                                  std::string_view inhalt,
+                                                  const Schreibnaht* naht) {
+    Ersetzung ersetzung(datei, naht, true);
+    const bool geschrieben = ersetzung.ausfuehren(inhalt);
+    return {geschrieben, ersetzung.aufbewahrt()};
 }
 
 }  // namespace blokwerk

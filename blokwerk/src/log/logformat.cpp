@@ -58,42 +58,65 @@ class Verfasser {
 };
 
 // Walks the bytes front to back; every check consumes what it matched and fails on the first
-// deviation, so no input costs more than one pass.
+// deviation, so no input costs more than one pass. A failed check notes the first byte that
+// deviates, so that a person can find the damage.
 class Zerleger {
   public:
-    explicit Zerleger(std::string_view bytes) : rest_(bytes) {}
+    explicit Zerleger(std::string_view bytes) : bytes_(bytes), rest_(bytes) {}
 
     bool wort(std::string_view erwartet) {
-        if (!rest_.starts_with(erwartet)) {
-            return false;
+        if (rest_.starts_with(erwartet)) {
+            rest_.remove_prefix(erwartet.size());
+            return true;
         }
-        rest_.remove_prefix(erwartet.size());
-        return true;
+        std::size_t gleich = 0;
+        while (gleich < rest_.size() && rest_[gleich] == erwartet[gleich]) {
+            ++gleich;
+        }
+        return scheitern(gleich);
     }
 
     bool referenz(std::string_view buchstaben, std::uint64_t nummer) {
-        return wort(buchstaben) && wort(std::to_string(nummer)) && wort("\n");
+        std::array<char, 24> ziffern{};
+        const auto ende =
+            std::to_chars(ziffern.data(), ziffern.data() + ziffern.size(), nummer).ptr;
+        return wort(buchstaben) &&
+               wort(std::string_view(ziffern.data(),
+                                     static_cast<std::size_t>(ende - ziffern.data()))) &&
+               wort("\n");
     }
 
-    // "I", a number in its one plain spelling, LF.
+    // "I", a number in its one plain spelling, LF: "0", or digits without a leading zero, with
+    // "-" in front of a negative value. Anything else would not survive a rewrite unchanged.
     std::optional<std::int64_t> zahl() {
         if (!wort("I")) {
             return std::nullopt;
         }
-        const std::size_t zeilenende = rest_.find('\n');
-        if (zeilenende == std::string_view::npos) {
-            return std::nullopt;
+        std::size_t i = 0;
+        const bool negativ = i < rest_.size() && rest_[i] == '-';
+        if (negativ) {
+            ++i;
         }
-        const std::string_view text = rest_.substr(0, zeilenende);
-        if (!schlichteZahl(text)) {
+        const std::size_t ziffern_ab = i;
+        if (!negativ && i < rest_.size() && rest_[i] == '0') {
+            ++i;
+        } else {
+            while (i < rest_.size() && rest_[i] >= (i == ziffern_ab ? '1' : '0') &&
+                   rest_[i] <= '9') {
+                ++i;
+            }
+        }
+        if (i == ziffern_ab || i == rest_.size() || rest_[i] != '\n') {
+            scheitern(i);
             return std::nullopt;
         }
         std::int64_t wert = 0;
-        const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
-        if (fehler != std::errc{} || ende != text.data() + text.size()) {
+        const auto [ende, fehler] = std::from_chars(rest_.data(), rest_.data() + i, wert);
+        if (fehler != std::errc{} || ende != rest_.data() + i) {
+            scheitern(0);  // too wide to hold
             return std::nullopt;
         }
-        rest_.remove_prefix(zeilenende + 1);
+        rest_.remove_prefix(i + 1);
         return wert;
     }
 
@@ -126,43 +149,38 @@ class Zerleger {
         return gelesen;
     }
 
-    std::optional<std::vector<Logeintrag>> liste() {
+    Logformat::Teillesung liste() {
+        Logformat::Teillesung gelesen;
         if (!wort(LISTENANFANG)) {
-            return std::nullopt;
+            gelesen.fehlerstelle = fehlerstelle_;
+            return gelesen;
         }
-        std::vector<Logeintrag> eintraege;
+        // Both ends together make the rest exactly the final "."; a record would start with "(".
         while (rest_ != ENDE) {
-            auto naechster = eintrag(eintraege.size() + 1);
-            if (!naechster) {
-                return std::nullopt;
+            if (rest_.starts_with(ENDE)) {
+                scheitern(ENDE.size());  // bytes after the end
+                break;
             }
-            eintraege.push_back(*naechster);
+            auto naechster = eintrag(gelesen.eintraege.size() + 1);
+            if (!naechster) {
+                break;
+            }
+            gelesen.eintraege.push_back(*naechster);
         }
-        return eintraege;
+        gelesen.fehlerstelle = fehlerstelle_;
+        return gelesen;
     }
 
   private:
-    // "0", or digits without a leading zero, with "-" in front of a negative value: the one
-    // spelling the writer produces. Anything else would not survive a rewrite unchanged.
-    static bool schlichteZahl(std::string_view text) {
-        if (text.starts_with('-')) {
-            text.remove_prefix(1);
-            if (text == "0") {
-                return false;
-            }
-        }
-        if (text.empty() || (text.size() > 1 && text.front() == '0')) {
-            return false;
-        }
-        for (char zeichen : text) {
-            if (zeichen < '0' || zeichen > '9') {
-                return false;
-            }
-        }
-        return true;
+    // Notes the deviation `versatz` bytes into what is left; always false, to return at once.
+    bool scheitern(std::size_t versatz) {
+        fehlerstelle_ = bytes_.size() - rest_.size() + versatz;
+        return false;
     }
 
+    std::string_view bytes_;
     std::string_view rest_;
+    std::optional<std::size_t> fehlerstelle_;
 };
 
 }  // namespace
@@ -179,6 +197,14 @@ std::string Logformat::kodieren(const std::vector<Logeintrag>& liste) {
 }
 
 std::optional<std::vector<Logeintrag>> Logformat::dekodieren(std::string_view bytes) {
+    Teillesung gelesen = lesenBisZumFehler(bytes);
+    if (gelesen.fehlerstelle) {
+        return std::nullopt;
+    }
+    return std::move(gelesen.eintraege);
+}
+
+Logformat::Teillesung Logformat::lesenBisZumFehler(std::string_view bytes) {
     return Zerleger(bytes).liste();
 }
 

@@ -34,14 +34,28 @@ void Spiellog::eintragen(int anz_zeilenfall, int anz_zeilenweg, const std::tm& j
                          const Logumgebung& umgebung) {
     std::ostream& ausgabe = *umgebung.ausgabe;
     auto liste = lesen(umgebung.datei);
-    if (!liste) {
-        ausgabe << MELDUNG_NEU << std::endl;
-        liste.emplace();
+    if (liste) {
+        liste->push_back(Logeintrag{Endzeit::aus(jetzt), anz_zeilenfall, anz_zeilenweg});
+        if (!schreiben(umgebung.datei, *liste, umgebung.naht)) {
+            ausgabe << MELDUNG_SCHREIBFEHLER << std::endl;
+        }
+        return;
     }
-    liste->push_back(Logeintrag{Endzeit::aus(jetzt), anz_zeilenfall, anz_zeilenweg});
-    if (!schreiben(umgebung.datei, *liste, umgebung.naht)) {
+    ausgabe << MELDUNG_NEU << std::endl;
+    const std::vector<Logeintrag> neu{
+        Logeintrag{Endzeit::aus(jetzt), anz_zeilenfall, anz_zeilenweg}};
+    const Logdatei::Ersatz ersatz =
+        Logdatei::ersetzenUndAufbewahren(umgebung.datei, Logformat::kodieren(neu), umgebung.naht);
+    if (ersatz.aufbewahrt) {
+        ausgabe << meldungAufbewahrt(*ersatz.aufbewahrt) << std::endl;
+    }
+    if (!ersatz.geschrieben) {
         ausgabe << MELDUNG_SCHREIBFEHLER << std::endl;
     }
+}
+
+std::string Spiellog::meldungAufbewahrt(const std::filesystem::path& aufbewahrt) {
+    return "Die alte Logdatei wurde als " + aufbewahrt.filename().string() + " aufbewahrt.";
 }
 
 std::optional<std::vector<Logeintrag>> Spiellog::lesen(const std::filesystem::path& datei) {

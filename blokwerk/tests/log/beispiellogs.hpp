@@ -82,6 +82,11 @@ inline const Logeintrag DRITTER{{2009, 1, 5, 23, 59, 60, 0, 5, -1}, 1000, 25};
 inline const std::string NEU = std::string(Spiellog::MELDUNG_NEU) + "\n";
 inline const std::string SCHREIBFEHLER = std::string(Spiellog::MELDUNG_SCHREIBFEHLER) + "\n";
 
+// The line that names where an unreadable log was kept.
+inline std::string aufbewahrt(const std::string& name) {
+    return "Die alte Logdatei wurde als " + name + " aufbewahrt.\n";
+}
+
 inline const std::string LEER = "(lp0\n.";
 
 inline const std::string EIN_EINTRAG = zeilen(
@@ -101,6 +106,19 @@ inline const std::string DRITTER_ANHANG =
 
 inline const std::string DREI_EINTRAEGE =
     ZWEI_EINTRAEGE.substr(0, ZWEI_EINTRAEGE.size() - 1) + DRITTER_ANHANG;
+
+// The records of the three-record log that are complete within its first `schnitt` bytes: a
+// record is complete with its "a", the final "." belongs to none.
+inline std::vector<Logeintrag> vollstaendigVor(std::size_t schnitt) {
+    const std::size_t enden[] = {EIN_EINTRAG.size() - 1, ZWEI_EINTRAEGE.size() - 1,
+                                 DREI_EINTRAEGE.size() - 1};
+    const Logeintrag eintraege[] = {ERSTER, ZWEITER, DRITTER};
+    std::vector<Logeintrag> vollstaendig;
+    for (std::size_t k = 0; k < 3 && enden[k] <= schnitt; ++k) {
+        vollstaendig.push_back(eintraege[k]);
+    }
+    return vollstaendig;
+}
 
 inline std::string dateiInhalt(const std::filesystem::path& datei) {
     std::ifstream strom(datei, std::ios::binary);

@@ -30,6 +30,8 @@ using namespace testlogs;
 
 class Absturz : public ImTempVerzeichnis {
   protected:
+    using Spiel = std::function<void(const Schreibnaht&)>;
+
     // The third game's end on the two-record log, with the seam in place; returns the output.
     std::string drittesSpielEndet(const Schreibnaht& naht) {
         std::ostringstream ausgabe;
@@ -37,11 +39,57 @@ class Absturz : public ImTempVerzeichnis {
         return ausgabe.str();
     }
 
-    void altesLogHerstellen() {
+    // A game's end on a log that cannot be read; returns the output.
+    std::string spielEndetAufUnlesbarem(const Schreibnaht& naht) {
+        std::ostringstream ausgabe;
+        Spiellog::eintragen(12, 3, ersteZeit(), Logumgebung{log, &ausgabe, &naht});
+        return ausgabe.str();
+    }
+
+    void altesLogHerstellen(const std::string& alt = ZWEI_EINTRAEGE) {
         for (const auto& eintrag : std::filesystem::directory_iterator(verzeichnis)) {
             std::filesystem::remove_all(eintrag.path());
         }
-        dateiSchreiben(log, ZWEI_EINTRAEGE);
+        dateiSchreiben(log, alt);
+    }
+
+    // The steps of one undisturbed run.
+    std::vector<Schreibschritt> schritteVon(const Spiel& spiel) {
+        std::vector<Schreibschritt> schritte;
+        spiel(Schreibnaht{[&](Schreibschritt s) {
+                              schritte.push_back(s);
+                              return true;
+                          },
+                          BLOCK});
+        return schritte;
+    }
+
+    // Runs the game's end in a child process that kills itself with SIGKILL just before step
+    // number `punkt`.
+    static void abbrechenVor(std::size_t punkt, const Spiel& spiel) {
+        const pid_t kind = ::fork();
+        ASSERT_NE(kind, -1);
+        if (kind == 0) {
+            std::size_t gezaehlt = 0;
+            spiel(Schreibnaht{[&](Schreibschritt) {
+                                  if (gezaehlt++ == punkt) {
+                                      ::kill(::getpid(), SIGKILL);
+                                  }
+                                  return true;
+                              },
+                              BLOCK});
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+
+    // How many steps of `schritte` are done once `schritt` is.
+    static std::size_t nach(const std::vector<Schreibschritt>& schritte, Schreibschritt schritt) {
+        const auto stelle = std::find(schritte.begin(), schritte.end(), schritt);
+        EXPECT_NE(stelle, schritte.end());
+        return static_cast<std::size_t>(stelle - schritte.begin()) + 1;
     }
 
     // Small blocks, so that the data go out in many writes and a stop can fall between them.
@@ -51,43 +99,50 @@ class Absturz : public ImTempVerzeichnis {
 // Runs the step once to learn its sequence of steps, then once per point in a child process
 // that kills itself with SIGKILL just before that step.
 TEST_F(Absturz, AbbruchAnJedemPunktLaesstAltesOderNeuesLog) {
-    std::vector<Schreibschritt> schritte;
+    const Spiel spiel = [&](const Schreibnaht& naht) { drittesSpielEndet(naht); };
     altesLogHerstellen();
-    drittesSpielEndet(Schreibnaht{[&](Schreibschritt s) {
-                                      schritte.push_back(s);
-                                      return true;
-                                  },
-                                  BLOCK});
+    const std::vector<Schreibschritt> schritte = schritteVon(spiel);
     ASSERT_EQ(dateiInhalt(log), DREI_EINTRAEGE);
     ASSERT_GT(std::count(schritte.begin(), schritte.end(), Schreibschritt::daten_schreiben),
               DREI_EINTRAEGE.size() / BLOCK);
-    const auto umbenannt =
-        std::find(schritte.begin(), schritte.end(), Schreibschritt::umbenennen) + 1;
-    ASSERT_LT(umbenannt, schritte.end());
+    const std::size_t umbenannt = nach(schritte, Schreibschritt::umbenennen);
+    ASSERT_LT(umbenannt, schritte.size());
 
     for (std::size_t punkt = 0; punkt < schritte.size(); ++punkt) {
         SCOPED_TRACE("Abbruch vor Schritt " + std::to_string(punkt));
         altesLogHerstellen();
-        const pid_t kind = ::fork();
-        ASSERT_NE(kind, -1);
-        if (kind == 0) {
-            std::size_t gezaehlt = 0;
-            drittesSpielEndet(Schreibnaht{[&](Schreibschritt) {
-                                              if (gezaehlt++ == punkt) {
-                                                  ::kill(::getpid(), SIGKILL);
-                                              }
-                                              return true;
-                                          },
-                                          BLOCK});
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        abbrechenVor(punkt, spiel);
+        EXPECT_EQ(dateiInhalt(log), punkt >= umbenannt ? DREI_EINTRAEGE : ZWEI_EINTRAEGE);
+    }
+}
 
-        const bool schon_umbenannt =
-            schritte.begin() + static_cast<std::ptrdiff_t>(punkt) >= umbenannt;
-        EXPECT_EQ(dateiInhalt(log), schon_umbenannt ? DREI_EINTRAEGE : ZWEI_EINTRAEGE);
+// The same for a log that cannot be read and is kept: at every point its old bytes are under the
+// log's name or under the kept name (for a moment under both), and the log is the old one or the
+// new one, never missing.
+TEST_F(Absturz, AbbruchAnJedemPunktVerliertUnlesbaresLogNie) {
+    const std::string alt = ZWEI_EINTRAEGE.substr(0, ZWEI_EINTRAEGE.size() - 1);
+    const std::filesystem::path defekt = verzeichnis / "blokwerk.log.defekt";
+    const Spiel spiel = [&](const Schreibnaht& naht) { spielEndetAufUnlesbarem(naht); };
+    altesLogHerstellen(alt);
+    const std::vector<Schreibschritt> schritte = schritteVon(spiel);
+    ASSERT_EQ(dateiInhalt(log), EIN_EINTRAG);
+    ASSERT_EQ(dateiInhalt(defekt), alt);
+    const std::size_t aufbewahrt = nach(schritte, Schreibschritt::aufbewahren);
+    const std::size_t umbenannt = nach(schritte, Schreibschritt::umbenennen);
+    ASSERT_LT(aufbewahrt, umbenannt);
+    ASSERT_LT(umbenannt, schritte.size());
+
+    for (std::size_t punkt = 0; punkt < schritte.size(); ++punkt) {
+        SCOPED_TRACE("Abbruch vor Schritt " + std::to_string(punkt));
+        altesLogHerstellen(alt);
+        abbrechenVor(punkt, spiel);
+        EXPECT_EQ(dateiInhalt(log), punkt >= umbenannt ? EIN_EINTRAG : alt);
+        if (punkt >= aufbewahrt) {
+            EXPECT_EQ(dateiInhalt(defekt), alt);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(defekt));
+        }
+        EXPECT_FALSE(std::filesystem::exists(verzeichnis / "blokwerk.log.defekt.2"));
     }
 }
 
@@ -125,44 +180,97 @@ TEST_F(Absturz, VersagenderSchrittLaesstAltesLogOderSchreibtVorOrt) {
     }
 }
 
-// Where no temporary file can be made the log is rewritten in place. A step that fails there, at
-// any point and whether the log grows or shrinks, must still leave the old log as it was.
-TEST_F(Absturz, VersagenderSchrittVorOrtLaesstAltesLog) {
+// On a log that cannot be read, a step that fails before the old file is kept leaves it as it
+// was: nothing is rewritten in place, where a failure would lose it. Once kept, it stays kept.
+TEST_F(Absturz, VersagenderSchrittVerliertUnlesbaresLogNie) {
+    const std::string alt = ZWEI_EINTRAEGE.substr(0, 100);
+    const std::string behalten = aufbewahrt("blokwerk.log.defekt");
     struct Fall {
         const char* name;
-        std::string alt;
-        std::string ausgabe_vorher;
-        std::string neu;
+        Schreibschritt verweigert;
+        std::string ausgabe;
+        const std::string& log_danach;
     };
-    const std::string unlesbar_und_laenger = ZWEI_EINTRAEGE + ZWEI_EINTRAEGE;
     const Fall faelle[] = {
-        {"Log waechst", ZWEI_EINTRAEGE, "", Logformat::kodieren({ERSTER, ZWEITER, ERSTER})},
-        {"Log schrumpft", unlesbar_und_laenger, NEU, EIN_EINTRAG},
-    };
-    const auto spielEndet = [&](const std::function<bool(Schreibschritt)>& sonst) {
-        std::ostringstream ausgabe;
-        const Schreibnaht naht{
-            [&](Schreibschritt s) { return s != Schreibschritt::temp_anlegen && sonst(s); }, BLOCK};
-        Spiellog::eintragen(12, 3, ersteZeit(), Logumgebung{log, &ausgabe, &naht});
-        return ausgabe.str();
+        {"kein Temp", Schreibschritt::temp_anlegen, NEU + SCHREIBFEHLER, alt},
+        {"Schreiben", Schreibschritt::daten_schreiben, NEU + SCHREIBFEHLER, alt},
+        {"Sync", Schreibschritt::datei_sync, NEU + SCHREIBFEHLER, alt},
+        {"Schliessen", Schreibschritt::datei_schliessen, NEU + SCHREIBFEHLER, alt},
+        {"Aufbewahren", Schreibschritt::aufbewahren, NEU + SCHREIBFEHLER, alt},
+        {"Umbenennen", Schreibschritt::umbenennen, NEU + behalten + SCHREIBFEHLER, alt},
+        {"Verzeichnis-Sync", Schreibschritt::verzeichnis_sync, NEU + behalten, EIN_EINTRAG},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
+        altesLogHerstellen(alt);
+        bool verweigern = true;
+        const Schreibnaht naht{[&](Schreibschritt s) {
+                                   const bool jetzt = verweigern && s == fall.verweigert;
+                                   verweigern = verweigern && !jetzt;
+                                   return !jetzt;
+                               },
+                               BLOCK};
+        const std::string ausgabe = spielEndetAufUnlesbarem(naht);
+        EXPECT_EQ(ausgabe, fall.ausgabe);
+        EXPECT_FALSE(verweigern);
+        EXPECT_EQ(dateiInhalt(log), fall.log_danach);
+        if (ausgabe.find(behalten) != std::string::npos) {
+            EXPECT_EQ(andereDateien(), std::vector<std::string>{"blokwerk.log.defekt"});
+            EXPECT_EQ(dateiInhalt(verzeichnis / "blokwerk.log.defekt"), alt);
+        } else {
+            EXPECT_TRUE(andereDateien().empty());
+        }
+    }
+}
+
+// Where no temporary file can be made a file is rewritten in place. A step that fails there, at
+// any point and whether the file grows or shrinks, must still leave the old bytes as they were.
+// The log step only lengthens a log in place (an unreadable one is kept, never rewritten), so a
+// shrinking file is replaced directly.
+TEST_F(Absturz, VersagenderSchrittVorOrtLaesstAltesLog) {
+    // Writes with the given seam; returns what the log step would print about the write.
+    using Schreiben = std::function<std::string(const Schreibnaht&)>;
+    const Schreiben spiel = [&](const Schreibnaht& naht) {
+        std::ostringstream ausgabe;
+        Spiellog::eintragen(12, 3, ersteZeit(), Logumgebung{log, &ausgabe, &naht});
+        return ausgabe.str();
+    };
+    const Schreiben kuerzer = [&](const Schreibnaht& naht) {
+        return Logdatei::ersetzen(log, EIN_EINTRAG, &naht) ? std::string() : SCHREIBFEHLER;
+    };
+    struct Fall {
+        const char* name;
+        std::string alt;
+        const Schreiben& schreiben;
+        std::string neu;
+    };
+    const Fall faelle[] = {
+        {"Log waechst", ZWEI_EINTRAEGE, spiel, Logformat::kodieren({ERSTER, ZWEITER, ERSTER})},
+        {"Datei schrumpft", ZWEI_EINTRAEGE + ZWEI_EINTRAEGE, kuerzer, EIN_EINTRAG},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const auto schreiben = [&](const std::function<bool(Schreibschritt)>& sonst) {
+            const Schreibnaht naht{
+                [&](Schreibschritt s) { return s != Schreibschritt::temp_anlegen && sonst(s); },
+                BLOCK};
+            return fall.schreiben(naht);
+        };
         std::vector<Schreibschritt> schritte;
         dateiSchreiben(log, fall.alt);
-        ASSERT_EQ(spielEndet([&](Schreibschritt s) {
+        ASSERT_EQ(schreiben([&](Schreibschritt s) {
                       schritte.push_back(s);
                       return true;
                   }),
-                  fall.ausgabe_vorher);
+                  "");
         ASSERT_EQ(dateiInhalt(log), fall.neu);
 
         for (std::size_t punkt = 0; punkt < schritte.size(); ++punkt) {
             SCOPED_TRACE("Versagen bei Schritt " + std::to_string(punkt));
             dateiSchreiben(log, fall.alt);
             std::size_t gezaehlt = 0;
-            EXPECT_EQ(spielEndet([&](Schreibschritt) { return gezaehlt++ != punkt; }),
-                      fall.ausgabe_vorher + SCHREIBFEHLER);
+            EXPECT_EQ(schreiben([&](Schreibschritt) { return gezaehlt++ != punkt; }),
+                      SCHREIBFEHLER);
             EXPECT_EQ(dateiInhalt(log), fall.alt);
             EXPECT_TRUE(andereDateien().empty());
         }

@@ -138,6 +138,44 @@ TEST(Logformat, JedeVerfaelschungDesAufbausWirdAbgelehnt) {
     }
 }
 
+// Reading up to the damage names the changed byte, or the next one where the change could still
+// have begun a valid log ("I0" before "I00"), and gives the records that end before it.
+TEST(Logformat, LesenBisZumFehlerNenntDieStelleDerVerfaelschung) {
+    // Where the records end: just after their "a".
+    const std::size_t ende_erster = EIN_EINTRAG.size() - 1;
+    const std::size_t ende_zweiter = ZWEI_EINTRAEGE.size() - 1;
+    for (const Verfaelschung& v : VERFAELSCHUNGEN) {
+        SCOPED_TRACE(v.name);
+        const std::size_t pos = ZWEI_EINTRAEGE.find(v.stelle) + v.versatz;
+        const Logformat::Teillesung gelesen = Logformat::lesenBisZumFehler(verfaelscht(v));
+        ASSERT_TRUE(gelesen.fehlerstelle);
+        EXPECT_GE(*gelesen.fehlerstelle, pos);
+        EXPECT_LE(*gelesen.fehlerstelle, pos + 1);
+        std::vector<Logeintrag> davor;
+        if (pos >= ende_erster) {
+            davor.push_back(ERSTER);
+        }
+        if (pos >= ende_zweiter) {
+            davor.push_back(ZWEITER);
+        }
+        EXPECT_EQ(gelesen.eintraege, davor);
+    }
+    const Logformat::Teillesung ganz = Logformat::lesenBisZumFehler(ZWEI_EINTRAEGE);
+    EXPECT_FALSE(ganz.fehlerstelle);
+    EXPECT_EQ(ganz.eintraege, (std::vector<Logeintrag>{ERSTER, ZWEITER}));
+}
+
+// A log cut off anywhere: exactly the records complete before the cut, and the cut as the place.
+TEST(Logformat, AbgeschnittenesLogGibtNurVollstaendigeEintraege) {
+    for (std::size_t schnitt = 0; schnitt < DREI_EINTRAEGE.size(); ++schnitt) {
+        SCOPED_TRACE("abgeschnitten nach " + std::to_string(schnitt) + " Bytes");
+        const Logformat::Teillesung gelesen =
+            Logformat::lesenBisZumFehler(std::string_view(DREI_EINTRAEGE).substr(0, schnitt));
+        EXPECT_EQ(gelesen.eintraege, vollstaendigVor(schnitt));
+        EXPECT_EQ(gelesen.fehlerstelle, schnitt);
+    }
+}
+
 // Every possible replacement of every byte: the reader may only accept a changed digit of a field
 // value, and then exactly as the writer would spell the new value.
 TEST(Logformat, NurGeaenderteWerteBleibenLesbar) {

@@ -53,7 +53,7 @@ class Sonderdatei : public ImTempVerzeichnis {
 };
 
 // Nothing reads such a log: the step starts a new one, which takes the name from the special file
-// or link and leaves what it pointed to alone.
+// or link and leaves what it pointed to alone. Only a regular file is kept, so nothing else is.
 TEST_F(Sonderdatei, KeineRegulaereDateiGiltAlsUnlesbaresLog) {
     for (const std::string art : {"FIFO", "Link auf FIFO", "Link auf /dev/zero"}) {
         SCOPED_TRACE(art);
@@ -62,6 +62,8 @@ TEST_F(Sonderdatei, KeineRegulaereDateiGiltAlsUnlesbaresLog) {
         EXPECT_EQ(spielEndet(), NEU);
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log)));
         EXPECT_EQ(dateiInhalt(log), EIN_EINTRAG);
+        EXPECT_FALSE(std::filesystem::exists(
+            std::filesystem::symlink_status(verzeichnis / "blokwerk.log.defekt")));
     }
     EXPECT_TRUE(std::filesystem::is_fifo(verzeichnis / "rohr"));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
@@ -94,8 +96,11 @@ TEST_F(Sonderdatei, UeberGrosseDateiWirdNichtGelesen) {
 
     dateiDerGroesse(log, Logdatei::HOECHSTGROESSE + 1);
     EXPECT_FALSE(Logdatei::laden(log));
-    EXPECT_EQ(spielEndet(), NEU);
+    EXPECT_EQ(spielEndet(), NEU + aufbewahrt("blokwerk.log.defekt"));
     EXPECT_EQ(dateiInhalt(log), EIN_EINTRAG);
+    // Kept by its name alone: the file is neither read nor copied.
+    EXPECT_EQ(std::filesystem::file_size(verzeichnis / "blokwerk.log.defekt"),
+              Logdatei::HOECHSTGROESSE + 1);
 }
 
 }  // namespace
