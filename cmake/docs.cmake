@@ -22,15 +22,21 @@ string(SUBSTRING "${zib_readme}" ${zib_section_start} -1 zib_section)
 string(FIND "${zib_section}" "\n## " zib_section_end)
 string(SUBSTRING "${zib_section}" 0 ${zib_section_end} zib_section)
 string(REGEX REPLACE "^## Using the module\n" "" zib_section "${zib_section}")
-file(WRITE ${ZIB_DOCS_MAINPAGE}.new
-     "# Using the module\n${zib_section}\n"
-     "## The reference by topic\n\n"
-     "@ref pool, @ref moving, @ref drawing, @ref text, @ref events, @ref dialogs, @ref shapes.\n\n"
-     "## Examples\n\n"
-     "Short programs to read and change: @ref spiral.cpp, @ref star.cpp, @ref clock.cpp, "
-     "@ref steer.cpp, @ref mouse.cpp.\n")
-# Rewritten only when it changed, so that an unchanged README does not make the docs stale.
-file(COPY_FILE ${ZIB_DOCS_MAINPAGE}.new ${ZIB_DOCS_MAINPAGE} ONLY_IF_DIFFERENT)
+string(CONCAT zib_mainpage
+       "# Using the module\n${zib_section}\n"
+       "## The reference by topic\n\n"
+       "@ref pool, @ref moving, @ref drawing, @ref text, @ref events, @ref dialogs, @ref shapes.\n\n"
+       "## Examples\n\n"
+       "Short programs to read and change: @ref spiral.cpp, @ref star.cpp, @ref clock.cpp, "
+       "@ref steer.cpp, @ref mouse.cpp.\n")
+# Written only when it changed, so that configuring again does not make the docs out of date.
+set(zib_mainpage_before "")
+if(EXISTS ${ZIB_DOCS_MAINPAGE})
+  file(READ ${ZIB_DOCS_MAINPAGE} zib_mainpage_before)
+endif()
+if(NOT zib_mainpage_before STREQUAL zib_mainpage)
+  file(WRITE ${ZIB_DOCS_MAINPAGE} "${zib_mainpage}")
+endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 
 configure_file(${PROJECT_SOURCE_DIR}/docs/reference/Doxyfile.in ${ZIB_DOCS_OUTPUT}/Doxyfile @ONLY)
