@@ -4,19 +4,20 @@ include(CMakePackageConfigHelpers)
 
 set(ZIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zib)
 
-install(DIRECTORY zib/include/zib zib/tk/include/zib DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY zib/include/zib zib/tk/include/zib DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT zib-dev)
 install(TARGETS zib zib_tk EXPORT zibTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(EXPORT zibTargets NAMESPACE zib:: DESTINATION ${ZIB_CMAKE_DIR})
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zib-dev
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zib-dev
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zib-dev)
+install(EXPORT zibTargets NAMESPACE zib:: DESTINATION ${ZIB_CMAKE_DIR} COMPONENT zib-dev)
 
 configure_package_config_file(cmake/zibConfig.cmake.in ${PROJECT_BINARY_DIR}/zibConfig.cmake
                               INSTALL_DESTINATION ${ZIB_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zibConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/zibConfig.cmake ${PROJECT_BINARY_DIR}/zibConfigVersion.cmake
-        DESTINATION ${ZIB_CMAKE_DIR})
+        DESTINATION ${ZIB_CMAKE_DIR} COMPONENT zib-dev)
 
 # zib.pc names its folders relative to its own place, so an install moved with
 # `cmake --install --prefix` stays usable.
@@ -30,10 +31,11 @@ foreach(dir INCLUDEDIR LIBDIR)
   endif()
 endforeach()
 configure_file(cmake/zib.pc.in ${PROJECT_BINARY_DIR}/zib.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/zib.pc DESTINATION ${ZIB_PC_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/zib.pc DESTINATION ${ZIB_PC_DIR} COMPONENT zib-dev)
 
 # The programs.
-install(TARGETS zib-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zib-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT blokwerk)
 if(TARGET blokwerk)
-  install(TARGETS blokwerk blokwerk-bestenliste RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS blokwerk blokwerk-bestenliste RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT blokwerk)
 endif()

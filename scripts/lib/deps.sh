@@ -5,6 +5,10 @@ zib_program_packages=(
   cmake ninja-build g++          # the build
   tcl-dev tk-dev                 # the toolkit the module runs on
 )
+# What building the Debian packages needs besides (scripts/package).
+zib_package_packages=(
+  dpkg-dev                       # dpkg-shlibdeps: the packages' run-time dependencies
+)
 # What the tests need besides.
 zib_test_packages=(
   libgtest-dev libx11-dev libxtst-dev  # the tests, and real clicks into the game's window
@@ -13,6 +17,9 @@ zib_test_packages=(
   pkg-config                     # the test that builds a program against the installed module
   librsvg2-bin ghostscript libxml2-utils  # saved pictures rendered and parsed
   nlohmann-json3-dev python3     # the score list's JSON read back, its games checked by Python
+  "${zib_package_packages[@]}"   # the package tests: build, check with lintian, validate the
+  lintian desktop-file-utils     # menu entry
+  doxygen                        # the reference of the module, built without a warning
 )
 
 # Makes sure the named packages are installed: as root it installs what is missing;

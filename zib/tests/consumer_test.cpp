@@ -1,17 +1,8 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "tk_test_support.hpp"
-
-extern char** environ;
+#include "process.hpp"
 
 // The module as its users get it: installed with `cmake --install` into a fresh prefix, then
 // used by a program of their own, built with CMake's find_package(zib) and with one line of
@@ -19,57 +10,13 @@ extern char** environ;
 namespace zib {
 namespace {
 
-struct Result {
-    int status = -1;  // the exit status, or -1 when the program did not end normally
-    std::string output;
-};
-
-// Runs a program with the environment of the test plus `extraEnvironment`, and collects what
-// it writes on standard output and standard error.
-Result run(const std::vector<std::string>& argv, const testing::TempDir& dir,
-           const std::vector<std::string>& extraEnvironment = {}) {
-    const std::string outputFile = dir.file("output.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry; ++entry) {
-        environment.emplace_back(*entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
-    Result result;
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) {
-        result.output = "cannot start " + argv[0];
-        return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ostringstream output;
-    output << std::ifstream(outputFile).rdbuf();
-    result.output = output.str();
-    return result;
-}
+using testing::runProgram;
 
 // A fresh install of the module from this build into the temporary folder's "prefix".
 std::string install(const testing::TempDir& dir) {
     const std::string prefix = dir.file("prefix");
-    const Result installed = run({ZIB_CMAKE, "--install", ZIB_BUILD_DIR, "--prefix", prefix}, dir);
+    const testing::ProcessResult installed =
+        runProgram({ZIB_CMAKE, "--install", ZIB_BUILD_DIR, "--prefix", prefix}, dir);
     EXPECT_EQ(installed.status, 0) << installed.output;
     return prefix;
 }
@@ -81,16 +28,16 @@ TEST(InstalledModule, ProgramWithFindPackageBuildsAndRuns) {
     const std::string prefix = install(dir);
     const std::string build = dir.file("build");
 
-    const Result configured =
-        run({ZIB_CMAKE, "-S", ZIB_CONSUMER_SOURCE, "-B", build, "-G", ZIB_GENERATOR,
-             "-DCMAKE_MAKE_PROGRAM=" ZIB_MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" ZIB_CXX,
-             "-DCMAKE_PREFIX_PATH=" + prefix},
-            dir);
+    const testing::ProcessResult configured =
+        runProgram({ZIB_CMAKE, "-S", ZIB_CONSUMER_SOURCE, "-B", build, "-G", ZIB_GENERATOR,
+                    "-DCMAKE_MAKE_PROGRAM=" ZIB_MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" ZIB_CXX,
+                    "-DCMAKE_PREFIX_PATH=" + prefix},
+                   dir);
     ASSERT_EQ(configured.status, 0) << configured.output;
-    const Result built = run({ZIB_CMAKE, "--build", build}, dir);
+    const testing::ProcessResult built = runProgram({ZIB_CMAKE, "--build", build}, dir);
     ASSERT_EQ(built.status, 0) << built.output;
 
-    const Result ran = run({build + "/consumer"}, dir);
+    const testing::ProcessResult ran = runProgram({build + "/consumer"}, dir);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.output, expectedOutput);
 }
@@ -101,13 +48,13 @@ TEST(InstalledModule, ProgramBuiltWithOneLineOfPkgConfigRuns) {
     const std::string program = dir.file("consumer");
 
     // The README's line, with the compiler, the source and the program as the shell's $0..$2.
-    const Result built =
-        run({"/bin/sh", "-c", "\"$0\" \"$1\" -o \"$2\" $(pkg-config --cflags --libs zib)", ZIB_CXX,
-             ZIB_CONSUMER_SOURCE "/main.cpp", program},
-            dir, {"PKG_CONFIG_PATH=" + prefix + "/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
+    const testing::ProcessResult built =
+        runProgram({"/bin/sh", "-c", "\"$0\" \"$1\" -o \"$2\" $(pkg-config --cflags --libs zib)",
+                    ZIB_CXX, ZIB_CONSUMER_SOURCE "/main.cpp", program},
+                   dir, {"PKG_CONFIG_PATH=" + prefix + "/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
     ASSERT_EQ(built.status, 0) << built.output;
 
-    const Result ran = run({program}, dir);
+    const testing::ProcessResult ran = runProgram({program}, dir);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.output, expectedOutput);
 }

@@ -21,54 +21,103 @@ namespace detail {
 struct AgentState;
 }
 
-// What a pool is made with; every member may be left out:
-//   Pool pool({.width = 600, .height = 400, .pos = "center"});
+/// What a pool is made with; every member may be left out, the others named in this order:
+///
+///     zib::Pool pool({.width = 600, .height = 400, .pos = "center"});
+/// @ingroup pool
 struct PoolOptions {
-    std::optional<std::string> root =
-        std::nullopt;  // parent widget path: the caller's widget embeds the pool
-    std::optional<int> width =
-        std::nullopt;  // canvas size; absent or 0: from the image, else 400 x 300
+    /// Widget path of a parent widget of the caller's own, which then holds the canvas: the
+    /// caller lays it out and runs the event loop, and title, pos and resizable have no effect.
+    /// Absent: the pool makes its own window.
+    std::optional<std::string> root = std::nullopt;
+    /// Canvas width in pixels; absent or 0: the background image's width, else 400.
+    std::optional<int> width = std::nullopt;
+    /// Canvas height in pixels; absent or 0: the background image's height, else 300.
     std::optional<int> height = std::nullopt;
+    /// The window's title.
     std::string title = "The Pool";
+    /// The background colour; an invalid one is refused with ZibError "%s is no valid color".
     ColorValue bgcolor = "white";
-    std::optional<std::string> bgimage = std::nullopt;  // file of a background photo image
-    std::string pos = "topleft";  // topleft, top, topright, left, center, right, ...
+    /// File of a background photo image, centred on the origin; a file Tk cannot read fails
+    /// with TkError.
+    std::optional<std::string> bgimage = std::nullopt;
+    /// Where the window goes on the screen: "topleft", "top", "topright", "left", "center",
+    /// "right", "bottomleft", "bottom", "bottomright", in any letter case; anything else is
+    /// top left.
+    std::string pos = "topleft";
+    /// Whether a person may resize the window.
     bool resizable = true;
 };
 
-// A window with a canvas whose origin lies in the middle, y pointing up. The pool point (x, y)
-// is the canvas point (_dx + x, _dy - y). Not copyable: Tk bindings refer to this object.
+/// A window with a canvas whose origin lies in the middle, x pointing right, y pointing up, in
+/// pixels; the origin stays in the middle when the window changes size. Agents (Zib) live in a
+/// pool. Not copyable: Tk bindings refer to this object. Once the window is closed, every
+/// operation on the pool fails with TkError.
+///
+///     zib::Pool pool({.title = "Spiral"});  zib::Zib turtle(pool);  pool.ready();
+/// @ingroup pool
 class Pool {
   public:
+    /// The canvas size, (400, 300) pixels, when neither a size nor a background image gives one.
     static constexpr std::pair<int, int> DEFAULTSIZE{400, 300};
     // Seconds as a fraction (the wall clock on Linux). Waits do not measure on it but on a
     // steady clock, which setting the system clock cannot move.
     static double _timecounter();
 
+    /// Makes the window (or, with `root`, the canvas in the caller's widget), placed and laid
+    /// out when the constructor returns, with the origin in the middle. Colours resolve through
+    /// the pool made last. Refuses an invalid `bgcolor` with ZibError "%s is no valid color";
+    /// an unreadable `bgimage` fails with TkError.
     explicit Pool(PoolOptions options = {});
+    /// Not copyable: Tk bindings refer to this very object.
     Pool(const Pool&) = delete;
+    /// Not copyable: Tk bindings refer to this very object.
     Pool& operator=(const Pool&) = delete;
-    // Ends the pool's agents and destroys its window (or, embedded, its canvas).
+    /// Ends the pool's agents and destroys its window (or, embedded, its canvas).
     virtual ~Pool();
 
+    /// The canvas's current width in pixels (the widget's less 2 on Linux, less 4 elsewhere).
+    /// Runs Tk's update first, so pending handlers may run.
     int getwidth();
+    /// The canvas's current height in pixels, measured like getwidth().
     int getheight();
+    /// The background colour in the caller's form, or the canvas's own colour text once it was
+    /// changed directly on the canvas.
     ColorValue getbgcolor();
+    /// Sets the background colour; empty means "white". Refuses an invalid colour with ZibError
+    /// "%s is no valid color" and keeps the old one.
     void setbgcolor(const ColorValue& color);
+    /// The same with three components: `pool.setbgcolor(0, 0, 64)`; refused as
+    /// "0, 0, 300 is no valid color".
     void setbgcolor(ColorComponent r, ColorComponent g, ColorComponent b) {
         setbgcolor(Color::_checked(r, g, b));
     }
+    /// The background image's file name: "" for a pool made without one, nothing after it was
+    /// removed.
     std::optional<std::string> getbgimage();
+    /// Shows the photo image of the file centred on the origin, or with no value removes the
+    /// image; the canvas keeps its size. A file Tk cannot read fails with TkError and changes
+    /// nothing.
     void setbgimage(const std::optional<std::string>& filename);
+    /// The window's title; nothing for a pool embedded in the caller's widget.
     std::optional<std::string> gettitle();
+    /// Sets the window's title; does nothing for an embedded pool.
     void settitle(const std::string& title);
+    /// The pool's agents in the order they were made; a copy, changing it changes nothing.
     std::vector<Zib> getzibs() const;
+    /// Whether an agent of the pool is in the middle of an animated move or turn.
     bool getaction() const { return action_; }
+    /// The screen's resolution in dots per inch, a whole number (96 on a common screen).
     int getresolution();
+    /// The canvas's cursor name, "" for the standard cursor.
     std::string getcursor();
+    /// Sets the canvas's cursor to a Tk cursor name such as "hand1"; "" restores the standard
+    /// one. A name Tk does not know is ignored.
     void setcursor(const std::string& name);
 
+    /// Runs the event loop until the window is closed; does nothing for an embedded pool.
     void ready();
+    /// Closes the window with everything on it; does nothing for an embedded pool.
     void close();
 
     /// Writes what the pool shows now to the file `path`, in the form its extension names
@@ -90,18 +139,28 @@ class Pool {
     ///         missing extension (the message names the accepted ones), for a PNG of a pool that
     ///         is not wholly on the screen, and for a file that cannot be written (the message
     ///         names the file and the system's reason).
+    /// @ingroup pool
     void save(const std::string& path);
 
-    // Runs a canvas subcommand on this pool, each element one word:
-    //   pool.canvas({"create", "line", 0, 0, 10, 10, "-fill", "red"});
-    // What would make the canvas store a script (bind, -xscrollcommand, -yscrollcommand) is
-    // refused with ZibError: events come through listen().
-    // Agents stay above what is made or restacked here. Items made on the canvas past this
-    // function (a command of one's own naming the canvas) are not seen by the agents' raising.
+    /// Runs a canvas subcommand on this pool, each element one word, and gives Tk's result:
+    ///
+    ///     pool.canvas({"create", "line", 0, 0, 10, 10, "-fill", "red"});
+    ///
+    /// Canvas coordinates have their origin in the top-left corner, y pointing down. What would
+    /// make the canvas store a script (`bind`, `-xscrollcommand`, `-yscrollcommand`) is refused
+    /// with ZibError "canvas() stores no scripts, so it takes no bind; handle events with
+    /// listen()" (and likewise for the two options): events come through listen(). Agents stay
+    /// above what is made or restacked here; items made on the canvas past this function (a
+    /// command of one's own naming the canvas) are not seen by their raising. Tk's refusals
+    /// arrive as TkError.
     tk::Obj canvas(std::initializer_list<tk::Word> subcommand);
+    /// @copydoc canvas(std::initializer_list<tk::Word>)
     tk::Obj canvas(std::span<const tk::Word> subcommand);
+    /// The canvas's Tk widget path.
     const std::string& path() const { return path_; }
+    /// The toolkit application the pool lives in.
     const std::shared_ptr<tk::App>& app() const { return app_; }
+    /// Whether the pool made its own window (false: embedded in the caller's widget).
     bool standalone() const { return standalone_; }
 
     // Used by the module's agents.
@@ -149,9 +208,21 @@ class Pool {
 
     // Events and timers
   public:
-    // Hands `func` every event of a Tk event sequence ("<Right>", "<Button-1>", "<MouseWheel>"),
-    // the window's close request ("<Close>") or one timer ("<Timer-500>", "<Control-Timer>").
-    // Without `func` the sequence is unbound, or the modifier's timers are cancelled.
+    /// Hands `func` every event of a Tk event sequence ("<Right>", "<Button-1>", "<Motion>",
+    /// "<MouseWheel>"), the window's close request ("<Close>") or one timer that fires once
+    /// after that many milliseconds ("<Timer-500>", "<Control-Timer-100>"; "<Timer>" is 0 ms).
+    /// With `add` the handler joins those of the sequence instead of replacing them. Without
+    /// `func` the sequence is unbound, or the modifier's timers are cancelled ("<Timer>": all of
+    /// them); "<Close>" without `func` makes the close button do nothing.
+    ///
+    ///     pool.listen("<Up>", [&](const zib::PoolEvent&) { turtle.move(10); });
+    ///
+    /// A timer form that does not read is refused with ZibError "%s is not a valid
+    /// event-sequence", showing "<Timer>" as "<Timer-0>"; a sequence Tk rejects fails with
+    /// TkError. An event of a kind other than keys, buttons, motion and the wheel fails, when it
+    /// arrives, with ZibError "Event-type cannot be handled by listen()" on the error output,
+    /// and the handler is not called.
+    /// @ingroup events
     void listen(const std::string& seq, PoolHandler func = {}, bool add = false);
     void _eventhandler(const TkEventFields& e, const PoolHandler& func);
 

@@ -7,27 +7,34 @@
 
 namespace zib {
 
-// What every event handler and push-button callback receives. A record that has not been
-// filled in has the type "undefined"; no handler ever receives one.
-//
-//   type      "Key", "KeyRelease", "Button", "ButtonRelease", "Motion", "MouseWheel",
-//             "Timer", "Close" or "ButtonWidget"
-//   name      key symbol ("Right"), "Button-1", "Up"/"Down" of the wheel, timer modifier,
-//             or the push button's text
-//   char_     the character a key produced, otherwise ""
-//   pos       pointer position in pool coordinates; empty for timers and the close request
-//   time      the toolkit's time stamp in milliseconds; empty for timers and the close request
+/// What every event handler and push-button callback receives. A record that has not been
+/// filled in has the type "undefined"; no handler ever receives one.
+///
+///     pool.listen("<Button-1>", [&](const zib::PoolEvent& e) { turtle.moveto(*e.pos); });
+/// @ingroup events
 struct PoolEvent {
+    /// "Key", "KeyRelease", "Button", "ButtonRelease", "Motion", "MouseWheel", "Timer", "Close"
+    /// or "ButtonWidget" (a push button).
     std::string type = "undefined";
+    /// The key symbol ("Right", "space", "a"), "Button-1", "Up" or "Down" of the wheel, the
+    /// timer's modifier ("" for none), or the push button's text; "" for motion and close.
     std::string name{};
-    std::string char_{};  // `char` is taken by the language
+    /// The character a key produced ("a"), otherwise "". (`char` is taken by the language.)
+    std::string char_{};
+    /// The pointer's position in pool coordinates (pixels, origin in the middle, y up); empty
+    /// for timers and the close request, (0, 0) for a push button.
     std::optional<std::pair<double, double>> pos{};
+    /// The toolkit's time stamp in milliseconds; empty for timers and the close request, 0 for
+    /// a push button.
     std::optional<long long> time{};
 
+    /// Equal when all five fields are.
     bool operator==(const PoolEvent&) const = default;
 };
 
-// An empty function stands for "no handler": listen() then unbinds or cancels.
+/// An event handler. An empty function stands for "no handler": Pool::listen() then unbinds
+/// or cancels.
+/// @ingroup events
 using PoolHandler = std::function<void(const PoolEvent&)>;
 
 // The event fields exactly as Tk substitutes them into a binding (%T, %K, %b, %A, %D, %x, %y,

@@ -5,10 +5,16 @@
 
 namespace zib {
 
-// The module's own refusal of an argument; what() is exactly the English message text.
-// Failures of Tk itself arrive as zib::TkError instead.
+/// The module's own refusal of an argument: what() is exactly the English message text, such as
+/// "'reed' is no valid color". A refused operation changes nothing. Failures of Tk itself (an
+/// unreadable image file, an event sequence Tk rejects, a closed window) arrive as zib::TkError
+/// instead.
+///
+///     try { turtle.setcolor("reed"); } catch (const zib::ZibError& e) { std::puts(e.what()); }
+/// @ingroup pool
 class ZibError : public std::runtime_error {
   public:
+    /// An error with the given message text.
     explicit ZibError(const std::string& message) : std::runtime_error(message) {}
 };
 

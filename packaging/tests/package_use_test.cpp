@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "package_test_support.hpp"
+#include "process.hpp"
+
+// The packages in use: unpacked into a scratch root, the game and the demonstration start on
+// the X server, a program is built with the unpacked zib.pc, and the menu entry is checked.
+namespace zib::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InstalledPackages, GameAndDemonstrationStartAndMapTheirWindows) {
+    REQUIRE_PACKAGE(game, "blokwerk");
+    TempDir dir;
+    const std::string root = dir.file("root");
+    unpack(game, root, dir);
+    const struct {
+        const char* program;
+        const char* title;
+    } windows[] = {{"blokwerk", "Blokwerk"}, {"zib-demo", "The Pool"}};
+    for (const auto& [program, title] : windows) {
+        SCOPED_TRACE(program);
+        WindowWatch watch;
+        const pid_t pid = startProgram({root + "/usr/games/" + program}, dir.path());
+        ASSERT_NE(pid, 0);
+        const WindowWatch::Mapped window = watch.waitForMap(title, 30000);
+        if (window.window == 0) {
+            kill(pid, SIGKILL);
+        } else {
+            watch.sendCloseRequest(window.window);
+        }
+        EXPECT_EQ(waitForExit(pid), window.window == 0 ? -1 : 0);
+        EXPECT_NE(window.window, 0u) << "no window appeared";
+    }
+}
+
+TEST(InstalledPackages, ZibPcBuildsAProgramThatRuns) {
+    REQUIRE_PACKAGE(zibDev, "zib-dev");
+    TempDir dir;
+    const std::string root = dir.file("root");
+    unpack(zibDev, root, dir);
+    const std::string program = dir.file("consumer");
+
+    // The README's line, with the compiler, the source and the program as the shell's $0..$2.
+    const ProcessResult built =
+        runProgram({"/bin/sh", "-c", "\"$0\" \"$1\" -o \"$2\" $(pkg-config --cflags --libs zib)",
+                    ZIB_CXX, ZIB_SOURCE_DIR "/zib/tests/consumer_project/main.cpp", program},
+                   dir, {"PKG_CONFIG_PATH=" + root + "/usr/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
+    ASSERT_EQ(built.status, 0) << built.output;
+    const ProcessResult ran = runProgram({program}, dir);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.output, "zib 0.82: line in #ff0000\n");
+}
+
+// Width and height from a PNG file's header chunk, which always comes first.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    auto number = [&](std::size_t at) {
+        int value = 0;
+        for (std::size_t i = at; i < at + 4 && i < bytes.size(); ++i) {
+            value = value * 256 + static_cast<unsigned char>(bytes[i]);
+        }
+        return value;
+    };
+    return {number(16), number(20)};
+}
+
+TEST(InstalledPackages, MenuEntryIsValidAndNamesTheInstalledGameAndIcons) {
+    REQUIRE_PACKAGE(game, "blokwerk");
+    if (!haveTool("desktop-file-validate")) {
+        GTEST_SKIP() << "desktop-file-validate is missing (Debian package: desktop-file-utils)";
+    }
+    TempDir dir;
+    const std::string root = dir.file("root");
+    unpack(game, root, dir);
+    const std::string entry = root + "/usr/share/applications/blokwerk.desktop";
+    const ProcessResult validated = runProgram({"/usr/bin/desktop-file-validate", entry}, dir);
+    EXPECT_EQ(validated.status, 0);
+    EXPECT_EQ(validated.output, "");
+
+    const std::string text = fileText(entry);
+    EXPECT_NE(text.find("\nExec=blokwerk\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root + "/usr/games/blokwerk"));  // on the PATH of Debian's users
+    EXPECT_NE(text.find("\nIcon=blokwerk\n"), std::string::npos);
+    for (int size : {48, 256}) {
+        const std::string icon = root + "/usr/share/icons/hicolor/" + std::to_string(size) + "x" +
+                                 std::to_string(size) + "/apps/blokwerk.png";
+        EXPECT_EQ(pngSize(fileText(icon)), std::make_pair(size, size)) << icon;
+    }
+}
+
+// The icon in the repository is what the catalogue draws: a changed piece colour or shape
+// without a new icon shows here.
+TEST(Icon, IsTheOneTheCatalogueDraws) {
+    TempDir dir;
+    const ProcessResult drawn = runProgram({BLOKWERK_SYMBOL, dir.path()}, dir);
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    for (const char* name : {"blokwerk-48.png", "blokwerk-256.png"}) {
+        EXPECT_TRUE(fileText(dir.file(name)) ==
+                    fileText(ZIB_SOURCE_DIR "/packaging/icons/" + std::string(name)))
+            << name << " differs: run scripts/icon";
+    }
+}
+
+}  // namespace
+}  // namespace zib::testing
