@@ -36,16 +36,20 @@ int runExample(int (*main)(), const std::function<void(Running&)>& whenWaiting, 
     testing::Watchdog watchdog(app, timeoutMs);
 
     // Every animation step runs `update`, which runs timers too. A timer that keeps firing with
-    // no `update` between comes from the event loop itself: the program has reached ready() and
-    // draws nothing more on its own. Three quiet firings in a row, not two: a timer due right
-    // when ready() starts, such as a first tick, runs only after this one.
+    // no `update` between, and none running around it, comes from the event loop itself: the
+    // program has reached ready() and draws nothing more on its own. (On a slow machine one
+    // `update` can outlast the timer's interval and run it several times over.) Three quiet
+    // firings in a row, not two: a timer due right when ready() starts, such as a first tick,
+    // runs only after this one.
     std::uint64_t updatesBefore = app.counters().updates;
     int quietFirings = 0;
     tk::Command poll;
     tk::Obj pollScript;
     poll = app.createCommand([&](auto) {
-        const std::uint64_t updates = app.counters().updates;
-        quietFirings = updates == updatesBefore ? quietFirings + 1 : 0;
+        const tk::App::Counters& counters = app.counters();
+        const std::uint64_t updates = counters.updates;
+        const bool insideUpdate = counters.updatesReturned != updates;
+        quietFirings = updates == updatesBefore && !insideUpdate ? quietFirings + 1 : 0;
         updatesBefore = updates;
         if (quietFirings < 3) {
             app.call({"after", 10, pollScript});

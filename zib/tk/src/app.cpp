@@ -224,6 +224,10 @@ void App::throwFailure() {
 
 void App::update() {
     ++counters_.updates;
+    struct Returned {
+        Counters& counters;
+        ~Returned() { ++counters.updatesReturned; }
+    } returned{counters_};
     call({"update"});
 }
 

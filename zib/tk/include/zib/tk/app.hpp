@@ -51,6 +51,8 @@ class App : public std::enable_shared_from_this<App> {
     struct Counters {
         std::uint64_t calls = 0;    // toolkit commands run through call()
         std::uint64_t updates = 0;  // Tk `update`s run through update()
+        // Those of them that have returned: fewer than `updates` while handlers run inside one.
+        std::uint64_t updatesReturned = 0;
     };
 
     // The application whose main window is alive, or a fresh one when there is none (never
