@@ -42,28 +42,50 @@ int chosenSize(std::optional<int> given, int fallback) {
 double Pool::_timecounter() { return platform::clockSeconds(); }
 
 Pool::Pool(PoolOptions options) {
-    placeWindow(options);
-    createCanvas();
-    Color::register_(*this);
-    initialsize_ = {options.width, options.height};
-    zibs_.clear();
-    action_ = false;
-    dx_ = dy_ = 0;
-    setbgcolor(options.bgcolor);
-    setbgimage(options.bgimage);
-    timerID_.clear();
-    fontID_.clear();
-    rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) {
-        // A configure event still queued when the application ends finds nothing to re-centre.
-        if (app_->hasMainWindow()) {
-            _rearrange();
+    try {
+        placeWindow(options);
+        createCanvas();
+        Color::register_(*this);
+        initialsize_ = {options.width, options.height};
+        zibs_.clear();
+        action_ = false;
+        dx_ = dy_ = 0;
+        setbgcolor(options.bgcolor);
+        setbgimage(options.bgimage);
+        timerID_.clear();
+        fontID_.clear();
+        rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) {
+            // A configure event still queued when the application ends finds nothing to
+            // re-centre.
+            if (app_->hasMainWindow()) {
+                _rearrange();
+            }
+        });
+        app_->call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
+        app_->call({"focus", pathWord_});
+        if (standalone_) {
+            app_->call({"pack", pathWord_, "-fill", "both", "-expand", 1});
+            _setpos(options.pos);
         }
-    });
-    app_->call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
-    app_->call({"focus", pathWord_});
-    if (standalone_) {
-        app_->call({"pack", pathWord_, "-fill", "both", "-expand", 1});
-        _setpos(options.pos);
+    } catch (...) {
+        discardUnfinished();
+        throw;
+    }
+}
+
+// A refused construction (an unreadable image, an invalid colour) leaves no window behind: no
+// destructor runs for a pool that was never made.
+void Pool::discardUnfinished() noexcept {
+    const std::string made = standalone_ ? root_ : path_;
+    if (!app_ || made.empty() || !app_->hasMainWindow()) {
+        return;
+    }
+    try {
+        if (app_->call({"winfo", "exists", made}).toBool()) {
+            app_->call({"destroy", made});
+        }
+    } catch (...) {
+        // A window that cannot be asked about is gone already.
     }
 }
 
@@ -90,9 +112,9 @@ void Pool::placeWindow(const PoolOptions& options) {
         // A new string moved in: GCC 12 wrongly warns (-Wrestrict) about assigning ".".
         root_ = std::string(".");
     }
+    standalone_ = true;  // from here on the window is the pool's own, to remove if it fails
     app_->call({"wm", "title", root_, options.title});
     app_->call({"wm", "resizable", root_, options.resizable ? 1 : 0, options.resizable ? 1 : 0});
-    standalone_ = true;
 }
 
 void Pool::createCanvas() {

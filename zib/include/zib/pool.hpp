@@ -95,6 +95,7 @@ class Pool {
     friend struct detail::AgentState;
     void placeWindow(const PoolOptions& options);
     void createCanvas();
+    void discardUnfinished() noexcept;
     // Runs Tk's update, and so any handler, which may destroy this very pool: true when the
     // pool is still there. After false nothing of it may be touched.
     bool survivesUpdate();
