@@ -65,9 +65,19 @@ void Hand::tick() {
                 newest = window;
             }
         }
-        if (!newest.empty()) {
-            answerDialog(newest, answer);
+        if (newest.empty()) {
+            return;
         }
+        // An answer that did not end the dialog (closing an embedded pool does nothing) gives
+        // way to taking the dialog away, as a person would in the end.
+        Answer given = answer;
+        if (newest == lastDialog_ && ++attempts_ > 3) {
+            given.kind = Answer::DestroyDialog;
+        } else if (newest != lastDialog_) {
+            lastDialog_ = newest;
+            attempts_ = 1;
+        }
+        answerDialog(newest, given);
     });
     if (!answers_.empty() && timer_.empty()) {
         schedule();

@@ -42,6 +42,8 @@ class Hand {
     tk::Command tick_;
     std::string timer_;
     std::vector<Answer> answers_;
+    std::string lastDialog_;  // the dialog answered last, and how often
+    int attempts_ = 0;
 };
 
 }  // namespace zib::fuzz
