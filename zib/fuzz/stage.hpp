@@ -36,6 +36,7 @@ class Stage {
     std::unique_ptr<Pool> anchor_;
     std::weak_ptr<tk::App> watched_;
     tk::Command marker_;
+    tk::Command backgroundErrors_;
 };
 
 }  // namespace zib::fuzz
