@@ -3,6 +3,10 @@
 # the target is compiled by clang++ directly, from the module's and the
 # bridge's own sources. Included by zib/CMakeLists.txt with the tests.
 # ---------------------------------------------------------------------------
+if(WIN32)
+  message(STATUS "No fuzz target for the module's interface: it drives Tk on an X display.")
+  return()
+endif()
 zib_fuzzing_compiler(ZIB_FUZZ_CLANGXX ZIB_FUZZ_FLAGS "the module's interface")
 if(NOT ZIB_FUZZ_CLANGXX)
   return()
