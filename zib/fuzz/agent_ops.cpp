@@ -260,7 +260,7 @@ void Session::appearanceOp(Zib& agent, const Op& op) {
                     return;
             }
         case OpKind::AgentShape:
-            switch (variant % 5) {
+            switch (variant % 6) {
                 case 0:
                     agent.setshape(op.text[0]);
                     return;
@@ -273,11 +273,34 @@ void Session::appearanceOp(Zib& agent, const Op& op) {
                 case 3:
                     agent.setshape(std::pair<std::string, ShapeData>(op.text[0], shapePoints(op)));
                     return;
+                case 4:
+                    agent.setshape(std::pair<std::string, ShapeData>(op.text[0], op.text[1]));
+                    return;
                 default:
                     agent.getshapes();
                     agent.getsize();
                     return;
             }
+        case OpKind::AgentQuery: {
+            const bool angle = (op.flags & 0x08) != 0;
+            const std::optional<Number> y =
+                (op.flags & 0x20) ? std::nullopt : std::optional<Number>(numberArgument(op, 1));
+            switch (variant % 3) {
+                case 0: {
+                    const Zib other = agents_[(op.who / 8) % agents_.size()];
+                    angle ? agent.angleto(other) : agent.distanceto(other);
+                    return;
+                }
+                case 1:
+                    angle ? agent.angleto(Point{op.num[0], op.num[1]})
+                          : agent.distanceto(Point{op.num[0], op.num[1]});
+                    return;
+                default:
+                    angle ? agent.angleto(numberArgument(op, 0), y)
+                          : agent.distanceto(numberArgument(op, 0), y);
+                    return;
+            }
+        }
         default:
             return;
     }
