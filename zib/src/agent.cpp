@@ -11,6 +11,7 @@
 #include "agent_state.hpp"
 #include "font_cache.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/obj.hpp"
 #include "zib/zib_error.hpp"
 
 namespace zib {
@@ -233,6 +234,10 @@ std::string Zib::_toTkFont(const Font& font) {
 void Zib::setfont(const std::string& family, std::optional<Number> size,
                   std::optional<std::string> style) {
     detail::AgentState& state = live();
+    tk::wholeText(family);  // before the toolkit makes a font of it
+    if (style) {
+        tk::wholeText(*style);
+    }
     int wantedSize = size ? static_cast<int>(std::lround(size->toDouble())) : state.font.size;
     std::string wantedStyle = style && !style->empty() ? *style : state.font.style;
     std::string tkFont = _toTkFont({family, wantedSize, wantedStyle});

@@ -39,6 +39,7 @@ class InputDialog {
 
   private:
     void build(const std::string& prompt);
+    void takeDown() noexcept;
     void answer(std::optional<std::string> text);
     bool windowExists();
 
@@ -63,18 +64,25 @@ InputDialog::InputDialog(tk::App& app, const std::string& owner, const std::stri
     accept_ = app_.createCommand([this](auto) { answer(app_.call({entry_, "get"}).str()); });
     cancel_ = app_.createCommand([this](auto) { answer(std::nullopt); });
     destroyed_ = app_.createCommand([this](auto) { answer(std::nullopt); });
-    app_.call({"set", waitVariable_, 0});
-    build(prompt);
+    try {
+        app_.call({"set", waitVariable_, 0});
+        build(prompt);
+    } catch (...) {
+        takeDown();  // no destructor runs for a constructor that failed
+        throw;
+    }
 }
 
-InputDialog::~InputDialog() {
+InputDialog::~InputDialog() { takeDown(); }
+
+void InputDialog::takeDown() noexcept {
     // Only left over when something failed on the way: nothing may stay behind.
     try {
         if (app_.hasMainWindow() && windowExists()) {
             app_.call({"destroy", path_});
         }
         app_.call({"unset", "-nocomplain", waitVariable_});
-    } catch (const TkError&) {
+    } catch (const std::exception&) {
     }
 }
 
@@ -185,6 +193,7 @@ const MessageKind* findKind(const std::string& type) {
 
 std::optional<std::string> Zib::read(const std::string& msg) {
     Pool& owner = pool();
+    tk::wholeText(msg);  // before the dialog's window is made
     // Handlers run while the dialog waits and may even end the pool: keep what is needed.
     const std::shared_ptr<tk::App> app = owner.app();
     const std::string canvas = owner.path();
@@ -208,6 +217,8 @@ std::optional<std::string> Zib::read(const std::string& msg) {
 
 bool Zib::message(const std::string& msgtype, const std::string& msg) {
     Pool& owner = pool();
+    tk::wholeText(msgtype);  // refused as text, not named as an unknown type
+    tk::wholeText(msg);
     const std::shared_ptr<tk::App> app = owner.app();
     const std::string window = app->call({"winfo", "toplevel", owner.path()}).str();
     const std::string type = normalisedType(msgtype);

@@ -21,8 +21,9 @@ double distance(double x0, double y0, double x1, double y1) { return std::hypot(
 void Zib::_appendline(const std::vector<double>& coords) {
     detail::AgentState& state = live();
     Pool& pool = *state.pool;
+    const std::string form = Color::toRGBstr(state.color);
     long long line = pool.canvas({"create", "line", tk::Obj::reals(coords), "-width", state.width,
-                                  "-fill", Color::toRGBstr(state.color), "-capstyle", "round"})
+                                  "-fill", form, "-capstyle", "round"})
                          .toInt();
     state.itemlist.push_back(line);
     pool._refresh();
@@ -63,9 +64,10 @@ void Zib::_fillit() {
         pool.canvas({"delete", item});
     }
     std::vector<double> corners(chain.begin(), chain.end() - 2);
+    const std::string outline = Color::toRGBstr(state.color);
+    const std::string fill = Color::toRGBstr(state.fillcolor);
     long long polygon = pool.canvas({"create", "polygon", tk::Obj::reals(corners), "-outline",
-                                     Color::toRGBstr(state.color), "-fill",
-                                     Color::toRGBstr(state.fillcolor), "-width", state.width})
+                                     outline, "-fill", fill, "-width", state.width})
                             .toInt();
     state.itemlist.push_back(polygon);
     chain.clear();
@@ -177,11 +179,11 @@ void Zib::_fullcircle(double radius) {
     const double a = (90 - state.angle) * PI180;
     const double x0 = cx - radius - radius * std::cos(a);
     const double y0 = cy - radius - radius * std::sin(a);
-    long long oval =
-        pool.canvas({"create", "oval", x0, y0, x0 + 2 * radius, y0 + 2 * radius, "-width",
-                     state.width, "-outline", Color::toRGBstr(state.color), "-fill",
-                     state.fill ? Color::toRGBstr(state.fillcolor) : std::string()})
-            .toInt();
+    const std::string outline = Color::toRGBstr(state.color);
+    const std::string fill = state.fill ? Color::toRGBstr(state.fillcolor) : std::string();
+    long long oval = pool.canvas({"create", "oval", x0, y0, x0 + 2 * radius, y0 + 2 * radius,
+                                  "-width", state.width, "-outline", outline, "-fill", fill})
+                         .toInt();
     state.itemlist.push_back(oval);
     if (state.fill) {
         state.fillinglist.clear();
@@ -240,8 +242,9 @@ void Zib::stamp() {
                             "-fill", body, "-width", state.borderwidth})
                    .toInt();
     } else {
+        const std::string photo = detail::shapeImage(state.shape);
         item = pool.canvas({"create", "image", pool._dx() + state.x, pool._dy() - state.y, "-image",
-                            detail::shapeImage(state.shape)})
+                            photo})
                    .toInt();
     }
     state.itemlist.push_back(item);

@@ -6,6 +6,7 @@
 #include "agent_state.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/obj.hpp"
 #include "zib/tk/tk_error.hpp"
 #include "zib/zib_error.hpp"
 
@@ -82,6 +83,7 @@ std::vector<std::string> Zib::getshapes() const {
 
 void Zib::setshape(const std::string& name) {
     detail::AgentState& state = live();
+    tk::wholeText(name);  // such a name could never have been registered
     auto entry = shapes().find(name);
     if (entry == shapes().end()) {
         throw ZibError("There is no shape named " + name);
@@ -140,6 +142,7 @@ void refuseBuiltIn(const std::string& name) {
 
 void Zib::setshape(const std::string& name, const ShapePoints& points) {
     live();
+    tk::wholeText(name);  // names are one rule for both kinds of shape
     refuseBuiltIn(name);
     if (points.empty()) {
         // A shape without points could never be drawn.
@@ -156,6 +159,8 @@ void Zib::setshape(const std::string& name, const ShapePoints& points) {
 
 void Zib::setshape(const std::string& name, const std::string& imagefile) {
     Pool& owner = pool();
+    tk::wholeText(name);  // before the image is loaded, which would be left without a name
+    tk::wholeText(imagefile);
     refuseBuiltIn(name);
     std::string photo;
     try {
@@ -202,8 +207,8 @@ void Zib::show() {
                             state.borderwidth})
                    .toInt();
     } else {
-        item = owner.canvas({"create", "image", 0, 0, "-image", std::get<ImageShape>(entry).photo})
-                   .toInt();
+        const std::string& photo = std::get<ImageShape>(entry).photo;
+        item = owner.canvas({"create", "image", 0, 0, "-image", photo}).toInt();
     }
     owner.canvas({"move", item, owner._dx() + state.x, owner._dy() - state.y});
     state.itemID = item;

@@ -6,6 +6,7 @@
 #include "zib/agent.hpp"
 #include "zib/color.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/obj.hpp"
 #include "zib/tk/tk_error.hpp"
 
 namespace zib {
@@ -16,6 +17,17 @@ namespace {
 std::string colourOr(const ColorValue& color, const char* fallback) {
     std::string form = Color::toRGBstr(color);
     return form.empty() ? fallback : form;
+}
+
+// A text item's wrap width: read before anything is made, as a text may be no number.
+std::optional<double> wrapWidth(const std::optional<Number>& width) {
+    return width ? std::optional<double>(width->toDouble()) : std::nullopt;
+}
+
+void addWrapWidth(std::vector<tk::Word>& words, std::optional<double> wrap) {
+    if (wrap) {
+        words.insert(words.end(), {"-width", *wrap});
+    }
 }
 
 std::pair<int, int> boxSize(Pool& pool, long long item, int adjust) {
@@ -58,6 +70,9 @@ void refreshOrTakeBack(detail::AgentState& state, Pool& owner, long long item) {
 void Zib::write(const std::string& text, std::optional<Number> width) {
     detail::AgentState& state = live();
     Pool& owner = *state.pool;
+    tk::wholeText(text);  // before the font is made
+    const std::optional<double> wrap = wrapWidth(width);
+    const std::string fill = colourOr(state.color, "black");
     const std::string font = _toTkFont(state.font);
     std::vector<tk::Word> words{"create",
                                 "text",
@@ -66,14 +81,12 @@ void Zib::write(const std::string& text, std::optional<Number> width) {
                                 "-anchor",
                                 "sw",
                                 "-fill",
-                                colourOr(state.color, "black"),
+                                fill,
                                 "-font",
                                 font,
                                 "-text",
                                 text};
-    if (width) {
-        words.insert(words.end(), {"-width", width->toDouble()});
-    }
+    addWrapWidth(words, wrap);
     const long long item = owner.canvas(words).toInt();
     state.itemlist.push_back(item);
     refreshOrTakeBack(state, owner, item);
@@ -82,11 +95,11 @@ void Zib::write(const std::string& text, std::optional<Number> width) {
 std::pair<int, int> Zib::textsize(const std::string& text, std::optional<Number> width) {
     detail::AgentState& state = live();
     Pool& owner = *state.pool;
-    std::vector<tk::Word> words{"create", "text", 5000, 5000, "-font", _toTkFont(state.font),
-                                "-text",  text};
-    if (width) {
-        words.insert(words.end(), {"-width", width->toDouble()});
-    }
+    tk::wholeText(text);
+    const std::optional<double> wrap = wrapWidth(width);
+    const std::string font = _toTkFont(state.font);
+    std::vector<tk::Word> words{"create", "text", 5000, 5000, "-font", font, "-text", text};
+    addWrapWidth(words, wrap);
     const long long item = owner.canvas(words).toInt();
     std::pair<int, int> size = boxSize(owner, item, -2);
     owner.canvas({"delete", item});
@@ -96,8 +109,10 @@ std::pair<int, int> Zib::textsize(const std::string& text, std::optional<Number>
 std::pair<int, int> Zib::buttonsize(const std::string& text) {
     detail::AgentState& state = live();
     Pool& owner = *state.pool;
+    tk::wholeText(text);
+    const std::string font = _toTkFont(state.font);
     const std::string path = freshButtonPath(owner);
-    owner.app()->call({"button", path, "-text", text, "-font", _toTkFont(state.font)});
+    owner.app()->call({"button", path, "-text", text, "-font", font});
     const long long item = owner.canvas({"create", "window", 5000, 5000, "-window", path}).toInt();
     std::pair<int, int> size = boxSize(owner, item, 1);
     owner.canvas({"delete", item});
@@ -109,6 +124,7 @@ void Zib::button(const std::string& text, PoolHandler func) {
     detail::AgentState& state = live();
     Pool& owner = *state.pool;
     tk::App& app = *owner.app();
+    tk::wholeText(text);  // before the font and the button's command are made
     const std::string foreground = colourOr(state.color, "black");
     const std::string background = colourOr(state.bodycolor, "#fff");
     const std::string activeBackground = colourOr(state.fillcolor, "#fff");

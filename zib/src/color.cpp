@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "color_pool.hpp"
 #include "number_text.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
@@ -18,13 +19,8 @@ namespace {
 
 // The pool that colours resolve through. Held weakly: resolving must never keep a closed
 // application alive, and a destroyed canvas simply makes every colour invalid.
-struct RegisteredPool {
-    std::weak_ptr<tk::App> app;
-    std::string canvas;
-};
-
-RegisteredPool& registered() {
-    static RegisteredPool pool;
+detail::ColourPool& registered() {
+    static detail::ColourPool pool;
     return pool;
 }
 
@@ -103,6 +99,10 @@ std::ostream& operator<<(std::ostream& out, const ColorComponent& component) {
 std::ostream& operator<<(std::ostream& out, const ColorValue& color) { return out << color.str(); }
 
 void Color::register_(const Pool& pool) { registered() = {pool.app(), pool.path()}; }
+
+detail::ColourPool detail::colourPool() { return registered(); }
+
+void detail::restoreColourPool(const ColourPool& pool) { registered() = pool; }
 
 std::optional<RGB> Color::_toRGB(const ColorValue& color) {
     std::shared_ptr<tk::App> app = registered().app.lock();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agent_state.hpp"
+#include "color_pool.hpp"
 #include "platform.hpp"
 #include "widget_names.hpp"
 #include "zib/agent.hpp"
@@ -42,50 +43,49 @@ int chosenSize(std::optional<int> given, int fallback) {
 double Pool::_timecounter() { return platform::clockSeconds(); }
 
 Pool::Pool(PoolOptions options) {
-    try {
-        placeWindow(options);
-        createCanvas();
-        Color::register_(*this);
-        initialsize_ = {options.width, options.height};
-        zibs_.clear();
-        action_ = false;
-        dx_ = dy_ = 0;
-        setbgcolor(options.bgcolor);
-        setbgimage(options.bgimage);
-        timerID_.clear();
-        fontID_.clear();
-        rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) {
-            // A configure event still queued when the application ends finds nothing to
-            // re-centre.
-            if (app_->hasMainWindow()) {
-                _rearrange();
-            }
-        });
-        app_->call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
-        app_->call({"focus", pathWord_});
-        if (standalone_) {
-            app_->call({"pack", pathWord_, "-fill", "both", "-expand", 1});
-            _setpos(options.pos);
+    // Texts are refused before any window is made.
+    tk::wholeText(options.title);
+    tk::wholeText(options.pos);
+    for (const std::optional<std::string>* text : {&options.root, &options.bgimage}) {
+        if (*text) {
+            tk::wholeText(**text);
         }
+    }
+    // No destructor runs for a constructor that fails: what it made goes here, and colours
+    // resolve through the pool they resolved through before.
+    detail::ColourPool colourPool = detail::colourPool();
+    try {
+        build(options);
     } catch (...) {
-        discardUnfinished();
+        takeDown();
+        detail::restoreColourPool(colourPool);
         throw;
     }
 }
 
-// A refused construction (an unreadable image, an invalid colour) leaves no window behind: no
-// destructor runs for a pool that was never made.
-void Pool::discardUnfinished() noexcept {
-    const std::string made = standalone_ ? root_ : path_;
-    if (!app_ || made.empty() || !app_->hasMainWindow()) {
-        return;
-    }
-    try {
-        if (app_->call({"winfo", "exists", made}).toBool()) {
-            app_->call({"destroy", made});
+void Pool::build(const PoolOptions& options) {
+    placeWindow(options);
+    createCanvas();
+    Color::register_(*this);
+    initialsize_ = {options.width, options.height};
+    zibs_.clear();
+    action_ = false;
+    dx_ = dy_ = 0;
+    setbgcolor(options.bgcolor);
+    setbgimage(options.bgimage);
+    timerID_.clear();
+    fontID_.clear();
+    rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) {
+        // A configure event still queued when the application ends finds nothing to re-centre.
+        if (app_->hasMainWindow()) {
+            _rearrange();
         }
-    } catch (...) {
-        // A window that cannot be asked about is gone already.
+    });
+    app_->call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
+    app_->call({"focus", pathWord_});
+    if (standalone_) {
+        app_->call({"pack", pathWord_, "-fill", "both", "-expand", 1});
+        _setpos(options.pos);
     }
 }
 
@@ -112,7 +112,7 @@ void Pool::placeWindow(const PoolOptions& options) {
         // A new string moved in: GCC 12 wrongly warns (-Wrestrict) about assigning ".".
         root_ = std::string(".");
     }
-    standalone_ = true;  // from here on the window is the pool's own, to remove if it fails
+    standalone_ = true;  // the window is the pool's from here on, and goes with it
     app_->call({"wm", "title", root_, options.title});
     app_->call({"wm", "resizable", root_, options.resizable ? 1 : 0, options.resizable ? 1 : 0});
 }
@@ -123,17 +123,24 @@ void Pool::createCanvas() {
     pathWord_ = tk::Obj::text(path_);
 }
 
-Pool::~Pool() {
+Pool::~Pool() { takeDown(); }
+
+void Pool::takeDown() noexcept {
     for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
         agent->pool = nullptr;
     }
     rearrangeCommand_ = tk::Command();
-    if (!app_->hasMainWindow()) {
-        return;
+    const std::string& window = standalone_ ? root_ : path_;
+    if (!app_ || !app_->hasMainWindow() || window.empty()) {
+        return;  // a constructor that failed early has made nothing yet
     }
     try {
-        app_->call({"destroy", standalone_ ? root_ : path_});
-    } catch (const TkError&) {
+        app_->call({"destroy", window});
+        // A photo image outlives the windows that show it.
+        if (!shownImage_.empty()) {
+            app_->call({"image", "delete", shownImage_});
+        }
+    } catch (const std::exception&) {
         // Already gone: nothing of this pool is left to clean up.
     }
 }
@@ -272,6 +279,7 @@ std::optional<std::string> Pool::gettitle() {
 }
 
 void Pool::settitle(const std::string& title) {
+    tk::wholeText(title);  // refused in an embedded pool too, which shows no title
     if (standalone_) {
         app_->call({"wm", "title", root_, title});
     }

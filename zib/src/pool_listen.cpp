@@ -45,6 +45,7 @@ Pool::Listeners& Pool::listeners() {
 }
 
 void Pool::listen(const std::string& seq, PoolHandler func, bool add) {
+    tk::wholeText(seq);  // before a binding or timer is made: the wheel makes two of them
     constexpr std::string_view wheel = "MouseWheel";
     if (seq == "<Close>") {
         listenClose(std::move(func));

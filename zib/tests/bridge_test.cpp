@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tk_test_support.hpp"
 #include "zib/pool.hpp"
@@ -40,6 +43,25 @@ TEST(Bridge, EveryWordStaysOneWordWhateverItHolds) {
         EXPECT_EQ(app->call({"list", hostile}).elements().at(0).str(), hostile);
     }
     EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// A word is made inside a braced list, where an exception from its constructor is not safe
+// with every compiler (g++ 12 releases the list's elements twice when the list stands in a
+// branch of a conditional expression). Text that cannot be passed on whole is refused by the
+// call instead, before any of the command reaches Tcl.
+TEST(Bridge, AWordThatCannotHoldItsTextIsRefusedByTheCallAndNothingRuns) {
+    auto app = tk::App::current();
+    const std::string cut("a\0b", 3);
+    for (const bool first : {true, false}) {
+        const std::string_view view = cut;
+        EXPECT_THROW(first ? app->call({"set", "::zibRefused", "kept", cut})
+                           : app->call({"set", "::zibRefused", view}),
+                     std::invalid_argument);
+        EXPECT_THROW(app->call(tk::Word("set"), {"::zibRefused", cut}), std::invalid_argument);
+        const std::vector<tk::Word> words{"set", "::zibRefused", cut};
+        EXPECT_THROW(app->call(words), std::invalid_argument);
+    }
+    EXPECT_FALSE(app->call({"info", "exists", "::zibRefused"}).toBool());
 }
 
 TEST(Bridge, CallbackFailureInsideACallReachesTheCallerAsTheOriginalException) {

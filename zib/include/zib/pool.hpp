@@ -93,9 +93,12 @@ class Pool {
   private:
     friend class Zib;
     friend struct detail::AgentState;
+    void build(const PoolOptions& options);
     void placeWindow(const PoolOptions& options);
+    // Destroys what the pool made (its window or canvas, its background image) and releases
+    // its agents.
+    void takeDown() noexcept;
     void createCanvas();
-    void discardUnfinished() noexcept;
     // Runs Tk's update, and so any handler, which may destroy this very pool: true when the
     // pool is still there. After false nothing of it may be touched.
     bool survivesUpdate();

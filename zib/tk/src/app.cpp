@@ -176,17 +176,17 @@ class WordArray {
 Obj App::call(std::span<const Word> words) {
     WordArray objv(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
-        objv.data()[i] = words[i].obj().raw();
+        objv.data()[i] = words[i].checkedRaw();
     }
     return run(objv.data(), words.size());
 }
 
 Obj App::call(const Word& head, std::initializer_list<Word> rest) {
     WordArray objv(rest.size() + 1);
-    objv.data()[0] = head.obj().raw();
+    objv.data()[0] = head.checkedRaw();
     std::size_t i = 1;
     for (const Word& word : rest) {
-        objv.data()[i++] = word.obj().raw();
+        objv.data()[i++] = word.checkedRaw();
     }
     return run(objv.data(), rest.size() + 1);
 }

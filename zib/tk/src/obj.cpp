@@ -13,11 +13,30 @@
 
 namespace zib::tk {
 
+namespace {
+
+[[noreturn]] void refuseNul() {
+    throw std::invalid_argument("text with a NUL character cannot be passed on whole");
+}
+
+}  // namespace
+
+bool isWholeText(std::string_view text) noexcept {
+    return text.find('\0') == std::string_view::npos;
+}
+
 std::string_view wholeText(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) {
-        throw std::invalid_argument("text with a NUL character cannot be passed on whole");
+    if (!isWholeText(text)) {
+        refuseNul();
     }
     return text;
+}
+
+Tcl_Obj* Word::checkedRaw() const {
+    if (!obj_) {
+        refuseNul();
+    }
+    return obj_.raw();
 }
 
 Obj::Obj(const Obj& other) : raw_(other.raw_) {

@@ -67,6 +67,8 @@ class App : public std::enable_shared_from_this<App> {
 
     // Runs one toolkit command, each element one word. Throws TkError with Tk's message, or
     // rethrows the C++ exception of a callback that this very command ran and that failed.
+    // A refused word (text with a NUL) fails it with std::invalid_argument before anything
+    // reaches Tcl.
     Obj call(std::initializer_list<Word> words);
     Obj call(std::span<const Word> words);
     // The same with a first word kept apart, such as a widget path before its subcommand.
@@ -81,7 +83,9 @@ class App : public std::enable_shared_from_this<App> {
 
     // A script for Tk to store (bind, after, -command, wm protocol): the command's name
     // followed by `%` fields such as "%x". Only registered names and fixed fields go in,
-    // so Tk's `%` substitution never meets user data.
+    // so Tk's `%` substitution never meets user data. Without fields it cannot fail and may
+    // stand inside a list of words; a script with fields is made before the list (a field
+    // that is none fails with TkError).
     Obj storedScript(const Command& command, std::initializer_list<std::string_view> fields = {});
 
     // Runs a script that is fixed in the program's source (benchmarks compare against plain

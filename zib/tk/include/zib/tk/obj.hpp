@@ -14,7 +14,19 @@ namespace zib::tk {
 // Text leaves the program as C strings (in Tk's widgets, in file names, for the system), where a
 // NUL character would silently end it: such text is refused with std::invalid_argument. Gives
 // the text back unchanged otherwise.
+//
+// How the bridge refuses, its one rule: no exception starts while a braced list of words is
+// being built. When the construction of one element of a braced list throws inside a
+// conditional expression, g++ 12 releases the elements already made a second time (a double
+// Tcl_DecrRefCount, so heap corruption), and other shapes of code may meet the same fault. So:
+// - A Word never throws. Text that cannot be passed on whole makes a refused word, and the
+//   call that gets it refuses with std::invalid_argument before anything reaches Tcl.
+// - Whatever else a list needs and can fail (a number read from text, a colour resolved, a
+//   font made, a shape's image looked up) is worked out in a statement before the list.
+// - An operation that makes several things checks its texts with wholeText() before the first
+//   of them, so that a refusal leaves nothing half made.
 std::string_view wholeText(std::string_view text);
+bool isWholeText(std::string_view text) noexcept;
 
 // Owning handle to one Tcl value: takes a reference on construction, releases it on
 // destruction, so no Tcl value leaks or is freed while C++ still reads it.
@@ -29,6 +41,8 @@ class Obj {
     // Takes a reference of its own on `raw` (which may be a fresh, unreferenced value).
     static Obj share(Tcl_Obj* raw);
 
+    // Refuses text with a NUL with std::invalid_argument: inside a list of words, a Word
+    // made from the text is the form that cannot throw.
     static Obj text(std::string_view text);
     static Obj literal(const char* text);
     static Obj integer(long long value);
@@ -57,13 +71,16 @@ class Obj {
 
 // One word of a toolkit command. Whatever it holds reaches Tcl as exactly one word: it is
 // never parsed as script, so text from users (colours, titles, file names) cannot run code.
+// Words are made inside braced lists, so no constructor throws (see the rule above): text
+// with a NUL character makes a refused word, which holds no value.
 class Word {
   public:
     // Short texts given as char pointers are nearly always literals ("coords", "-fill"): they
-    // share one cached Tcl value, so Tcl keeps its parsed form between calls.
+    // share one cached Tcl value, so Tcl keeps its parsed form between calls. A C string
+    // cannot hold a NUL.
     Word(const char* text) : obj_(Obj::literal(text)) {}
-    Word(std::string_view text) : obj_(Obj::text(text)) {}
-    Word(const std::string& text) : obj_(Obj::text(text)) {}
+    Word(std::string_view text) : obj_(wholeOrNothing(text)) {}
+    Word(const std::string& text) : obj_(wholeOrNothing(text)) {}
     template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>) Word(T value)
         : obj_(Obj::integer(static_cast<long long>(value))) {}
@@ -72,8 +89,15 @@ class Word {
     Word(Obj obj) : obj_(std::move(obj)) {}
 
     const Obj& obj() const { return obj_; }
+    // The value for Tcl. A refused word fails here with std::invalid_argument: App::call asks
+    // every word before it runs anything, long after the list was built.
+    Tcl_Obj* checkedRaw() const;
 
   private:
+    static Obj wholeOrNothing(std::string_view text) {
+        return isWholeText(text) ? Obj::text(text) : Obj();
+    }
+
     Obj obj_;
 };
 
