@@ -1,38 +1,11 @@
 # ---------------------------------------------------------------------------
 # Fuzzing the log reader. libFuzzer comes with clang, not with g++, so the
-# fuzz target is compiled by clang++ directly from the reader's sources.
-# Included by blokwerk/CMakeLists.txt: paths are those of blokwerk/. Without
-# clang++ and its libFuzzer runtime there is no fuzz target, and a status
-# line says why.
+# fuzz target is compiled by clang++ directly from the reader's sources
+# (cmake/fuzzing.cmake finds it). Included by blokwerk/CMakeLists.txt: paths
+# are those of blokwerk/.
 # ---------------------------------------------------------------------------
-find_program(BLOKWERK_CLANGXX NAMES clang++ clang++-14)
+zib_fuzzing_compiler(BLOKWERK_CLANGXX BLOKWERK_FUZZ_FLAGS "the game log reader")
 if(NOT BLOKWERK_CLANGXX)
-  message(STATUS
-    "No fuzz target for the game log reader: it needs clang++ with libFuzzer "
-    "(Debian packages: clang, libclang-rt-14-dev).")
-  return()
-endif()
-
-set(BLOKWERK_FUZZ_FLAGS
-  -std=c++20 -g -O1 ${ZIB_WARNING_FLAGS}
-  -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all)
-
-# Find out at configure time whether clang++ has its libFuzzer runtime.
-set(_probe_dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz_probe)
-file(MAKE_DIRECTORY ${_probe_dir})
-file(WRITE ${_probe_dir}/probe.cpp
-  "#include <cstddef>\n#include <cstdint>\n"
-  "extern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }\n")
-execute_process(
-  COMMAND ${BLOKWERK_CLANGXX} ${BLOKWERK_FUZZ_FLAGS} probe.cpp -o probe
-  WORKING_DIRECTORY ${_probe_dir}
-  RESULT_VARIABLE _probe_ergebnis
-  OUTPUT_VARIABLE _probe_ausgabe
-  ERROR_VARIABLE _probe_ausgabe)
-if(NOT _probe_ergebnis EQUAL 0)
-  message(STATUS
-    "No fuzz target for the game log reader: ${BLOKWERK_CLANGXX} cannot build a "
-    "libFuzzer target (Debian package: libclang-rt-14-dev).")
   return()
 endif()
 

@@ -366,6 +366,27 @@ TEST(PoolOrigin, StaysInTheMiddleWhenTheWindowGrowsButNotWhileAgentsAct) {
     EXPECT_EQ(coordsOf(pool, 2), (std::vector<double>{200, 150, 210, 150}));
 }
 
+// A pool whose options are refused is never made, so no destructor would take its window away.
+TEST(PoolLifecycle, ARefusedConstructionLeavesNoWindowBehind) {
+    const std::string missing = "/nonexistent/zib/missing.gif";
+    {
+        // The first pool takes the main window: nothing of the application may stay on screen.
+        EXPECT_THROW(Pool({.bgcolor = "nocolor"}), ZibError);
+        EXPECT_EQ(tk::App::live(), nullptr);
+        EXPECT_THROW(Pool({.bgimage = missing}), TkError);
+        EXPECT_EQ(tk::App::live(), nullptr);
+    }
+    Pool first;
+    tk::App& app = *first.app();
+    app.call({"frame", ".host"});
+    const std::string windows = app.call({"winfo", "children", "."}).str();
+    EXPECT_THROW(Pool({.bgimage = missing}), TkError);
+    EXPECT_THROW(Pool({.width = 100, .bgcolor = "nocolor"}), ZibError);
+    EXPECT_THROW(Pool({.root = ".host", .bgcolor = "#12"}), ZibError);
+    EXPECT_EQ(app.call({"winfo", "children", "."}).str(), windows);
+    EXPECT_EQ(app.call({"winfo", "children", ".host"}).str(), "");
+}
+
 TEST(PoolLifecycle, CloseButtonEndsTheEventLoop) {
     Pool pool;
     testing::Watchdog watchdog(*pool.app(), 10000);
