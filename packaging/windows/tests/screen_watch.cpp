@@ -112,6 +112,22 @@ bool ScreenWatch::waitUntil(const std::function<bool(const Picture&)>& holds, in
     }
 }
 
+void ScreenWatch::focus() {
+    Display* display = static_cast<Display*>(display_);
+    // What a window manager does for a client that takes part in focusing (ICCCM's
+    // WM_TAKE_FOCUS): it asks the client to take the focus, and the client sets it itself.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_TAKE_FOCUS", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window_, False, NoEventMask, &event);
+    XSetInputFocus(display, window_, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
 void ScreenWatch::press(const std::string& keysym) {
     Display* display = static_cast<Display*>(display_);
     const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));

@@ -29,6 +29,9 @@ class ScreenWatch {
     // the X server reports a change of the window's content (no polling). False after
     // `timeoutMs`.
     bool waitUntil(const std::function<bool(const Picture&)>& holds, int timeoutMs);
+    // Gives the window the keyboard focus, as a window manager does when it is clicked; the
+    // test's X server has no window manager.
+    void focus();
     // Presses and releases a key, by its X name ("Right", "space"), with the test extension, as
     // a person's keyboard would.
     void press(const std::string& keysym);
