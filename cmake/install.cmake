@@ -33,9 +33,21 @@ endforeach()
 configure_file(cmake/zib.pc.in ${PROJECT_BINARY_DIR}/zib.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zib.pc DESTINATION ${ZIB_PC_DIR} COMPONENT zib-dev)
 
-# The programs.
-install(TARGETS zib-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT blokwerk)
-if(TARGET blokwerk)
-  install(TARGETS blokwerk blokwerk-bestenliste RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-          COMPONENT blokwerk)
+# The programs. On Windows they make, with what they need to run there, the player's download
+# (`cmake --install --component player`); elsewhere they are the game's package.
+if(WIN32)
+  set(ZIB_PROGRAMS_COMPONENT player)
+else()
+  set(ZIB_PROGRAMS_COMPONENT blokwerk)
+endif()
+install(TARGETS zib-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        COMPONENT ${ZIB_PROGRAMS_COMPONENT})
+foreach(program blokwerk blokwerk-bestenliste)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT ${ZIB_PROGRAMS_COMPONENT})
+  endif()
+endforeach()
+if(WIN32)
+  include(cmake/windows_runtime.cmake)
 endif()
