@@ -47,8 +47,10 @@ void compareWaits(tk::App& app, const Zib& agent) {
         int ms;
         int count;
     };
+    // Enough waits that the 99th percentile is not simply the latest one, except for the long
+    // waits, where that would take minutes: there it is the latest of 40.
     for (const Series series :
-         {Series{1, 1000}, Series{10, 300}, Series{60, 60}, Series{500, 12}}) {
+         {Series{1, 2000}, Series{10, 600}, Series{60, 200}, Series{500, 40}}) {
         Cost zibSide, plainSide;
         // One of each in turn, so that a machine that gets busier favours neither side.
         for (int k = 0; k < series.count; ++k) {

@@ -10,29 +10,32 @@ namespace zib::platform {
 
 namespace {
 
-// However late sleeps wake, spinning longer than this share of a wait, or than this time,
-// would cost more processor time than a waiting program should; the wait ends late instead.
-constexpr double largestSpinShare = 0.25;
-constexpr double largestSpin = 500e-6;
+// The most a wait spins: a fifth of a short wait, and of a longer one 200 us and 2 % of it.
+// That keeps a waiting program under a fifth of a core for millisecond waits and under a
+// twentieth from ten milliseconds on, while a long wait can still afford to cover the
+// occasional wake-up that comes a millisecond or more late (common in virtual machines, whose
+// processors sleep deeper the longer they idle). A wake-up later than this ends the wait late.
+double spinBudget(double seconds) { return std::min(0.2 * seconds, 200e-6 + 0.02 * seconds); }
 
 // How late sleeps wake on this machine, learnt from the waits' own sleeps: an estimate that
-// one wake-up in ten exceeds. Spinning to cover the rarer, much later ones (a busy machine's)
-// would cost more than it saves; those waits end late.
+// about one wake-up in a hundred exceeds, so that the spin that follows a sleep covers nearly
+// all of them.
 class WakeUpLateness {
   public:
     // How far ahead of its end a wait stops sleeping.
-    double margin() const { return estimate_ * 1.25 + 10e-6; }
+    double margin() const { return estimate_ * 1.2 + 10e-6; }
 
-    // A later wake-up moves the estimate up about nine times as far as an earlier one moves it
-    // down, so it settles where one in ten is later. Steps in proportion to the estimate
-    // follow a machine from microseconds to milliseconds in some dozens of waits.
+    // A later wake-up moves the estimate up by a fifth; an earlier one moves it down about a
+    // hundredth as far, so that it settles where one wake-up in a hundred is later. Steps in
+    // proportion to the estimate follow a machine from microseconds to milliseconds within
+    // dozens of waits, and back within some hundreds.
     void observe(double lateness) {
-        estimate_ *= lateness > estimate_ ? 1.18 : 0.98;
-        estimate_ = std::clamp(estimate_, 1e-6, 2 * largestSpin);
+        estimate_ *= lateness > estimate_ ? 1.2 : 0.99816;
+        estimate_ = std::clamp(estimate_, 1e-6, 20e-3);
     }
 
   private:
-    double estimate_ = 100e-6;  // until the first sleep: a desktop system's usual lateness
+    double estimate_ = 200e-6;  // until the first sleep: a desktop system's usual lateness
 };
 
 WakeUpLateness lateness;
@@ -48,9 +51,8 @@ void waitSeconds(double seconds) {
     const double margin = lateness.margin();
     // A wait much shorter than a sleep's lateness is spun through: it costs little, and a sleep
     // would end it late. A slow machine's lateness never makes a millisecond wait spin.
-    if (seconds >= std::min(2 * margin, largestSpin)) {
-        const double wakeUp =
-            start + seconds - std::min({margin, largestSpinShare * seconds, largestSpin});
+    if (seconds >= std::min(2 * margin, 500e-6)) {
+        const double wakeUp = start + seconds - std::min(margin, spinBudget(seconds));
         bool slept = false;
         while (steadySeconds() < wakeUp) {
             if (sleepObserver) {
