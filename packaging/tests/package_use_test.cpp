@@ -15,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Disabled for now: in two of four whole-suite runs from a fresh build folder (the test then
-// runs late in the suite) XOpenDisplay failed in this process alone, before any program started,
-// while the tests around it reached the same X server. Until the cause is found it would make
-// the whole suite fail at random.
-TEST(InstalledPackages, DISABLED_GameAndDemonstrationStartAndMapTheirWindows) {
+TEST(InstalledPackages, GameAndDemonstrationStartAndMapTheirWindows) {
     REQUIRE_PACKAGE(game, "blokwerk");
     TempDir dir;
     const std::string root = dir.file("root");
@@ -28,9 +24,13 @@ TEST(InstalledPackages, DISABLED_GameAndDemonstrationStartAndMapTheirWindows) {
         const char* program;
         const char* title;
     } windows[] = {{"blokwerk", "Blokwerk"}, {"zib-demo", "The Pool"}};
+    // One watch for both programs, open from before the first starts until the last has ended.
+    // Its connection is then the server's only client between the two: were it closed there,
+    // a virtual X server that resets when its last client leaves (Xvfb does by default) could
+    // drop the next connection in the middle of that reset, and XOpenDisplay would fail.
+    WindowWatch watch;
     for (const auto& [program, title] : windows) {
         SCOPED_TRACE(program);
-        WindowWatch watch;
         const pid_t pid = startProgram({root + "/usr/games/" + program}, dir.path());
         ASSERT_NE(pid, 0);
         const WindowWatch::Mapped window = watch.waitForMap(title, 30000);
