@@ -148,5 +148,29 @@ TEST(Bridge, DestroyedMainWindowMeansTheNextPoolStartsAFreshApplication) {
     EXPECT_EQ(second.gettitle(), "The Pool");
 }
 
+// Tk keeps in a value the window it named, checked against the application only by the
+// address of that application's data; the bridge shares the values of literal words between
+// calls. An application whose data came where an earlier one's was freed took that one's freed
+// windows from a shared name (the interface fuzzer found a frame packed as the top-level window
+// that had taken its memory). Whether the allocator reuses the address cannot be arranged in a
+// test, so this asks the cause: no value is shared into a later application.
+TEST(Bridge, NoSharedValueOfAWordReachesALaterApplication) {
+    static constexpr const char* name = ".frame";
+    std::shared_ptr<tk::App> first = tk::App::current();
+    first->call({"frame", name});
+    first->call({"pack", name});                   // Tk now keeps the frame in the value
+    const tk::Obj earlier = tk::Word(name).obj();  // held, so no new value takes its address
+    EXPECT_EQ(tk::Word(name).obj().raw(), earlier.raw()) << "shared within one application";
+    first->call({"destroy", "."});
+
+    std::shared_ptr<tk::App> second = tk::App::current();
+    ASSERT_NE(second, first);
+    EXPECT_NE(tk::Word(name).obj().raw(), earlier.raw());
+    second->call({"toplevel", ".top"});
+    second->call({"frame", name});
+    second->call({"pack", name});
+    EXPECT_EQ(second->call({"winfo", "class", name}).str(), "Frame");
+}
+
 }  // namespace
 }  // namespace zib

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared_values.hpp"
 #include "tcl_compat.hpp"
 #include "x_errors.hpp"
 #include "zib/tk/tk_error.hpp"
@@ -124,6 +125,7 @@ std::shared_ptr<App> App::current() {
 }
 
 App::App() {
+    detail::forgetSharedValues();
     interp_ = Tcl_CreateInterp();
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
         std::string message = Tcl_GetStringResult(interp_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "shared_values.hpp"
 #include "tcl_compat.hpp"
 #include "zib/tk/tk_error.hpp"
 
@@ -74,6 +75,13 @@ Obj Obj::text(std::string_view text) {
 
 namespace {
 
+// Which application the shared values are for. Tk keeps in a value what it parsed from it,
+// and some of that is checked only by address: a window name remembers its window together
+// with its application's data. An application whose data the allocator puts where an earlier
+// one's was freed would take the earlier application's (freed) windows from a shared value.
+// So no shared value outlives the application it was made in.
+std::uint64_t applicationGeneration = 0;
+
 // A small cache with one slot per hash value: a hit costs one comparison, a miss replaces the
 // slot, so the cache never grows. Its values outlive static destructors, as Tcl may still
 // free objects after them.
@@ -83,14 +91,25 @@ class SlotCache {
     struct Slot {
         Key key{};
         Obj obj;
+        std::uint64_t generation = 0;
     };
-    Slot& slot(std::size_t hash) { return (*slots_)[hash % Slots]; }
+    // The slot for `hash`, emptied first when it holds a value of an earlier application.
+    Slot& slot(std::size_t hash) {
+        Slot& found = (*slots_)[hash % Slots];
+        if (found.generation != applicationGeneration) {
+            found.obj = Obj();
+            found.generation = applicationGeneration;
+        }
+        return found;
+    }
 
   private:
     std::array<Slot, Slots>* slots_ = new std::array<Slot, Slots>();
 };
 
 }  // namespace
+
+void detail::forgetSharedValues() { ++applicationGeneration; }
 
 Obj Obj::literal(const char* text) {
     // The address picks the slot and the content decides, so a reused buffer never yields a
