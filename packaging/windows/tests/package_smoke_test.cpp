@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,11 +187,31 @@ Piece pieceOn(const Picture& picture) {
     return piece;
 }
 
-// Not yet dependable, so not run: under Wine on a screen without a window manager the arrow key
-// never reaches the game (neither the window manager's WM_TAKE_FOCUS nor Wine's UseTakeFocus=N
-// gave the window the keyboard), and the first look at the board sometimes misses it while
-// Wine settles the window's size. Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(WindowsPackage, DISABLED_GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClosed) {
+// The start button below the board, found as a person finds it: the run of rows in the window's
+// middle column, between the board and the window's edge, that differ from the background there.
+// Its middle row, or nothing while the button is not drawn yet.
+std::optional<int> startButtonRow(const Picture& picture) {
+    const int x = picture.width / 2, belowBoard = picture.height / 2 + 166;
+    if (belowBoard >= picture.height) {
+        return std::nullopt;
+    }
+    const Pixel background = picture.at(x, belowBoard);
+    int y = belowBoard;
+    while (y < picture.height && picture.at(x, y) == background) {
+        ++y;
+    }
+    const int top = y;
+    while (y < picture.height && picture.at(x, y) != background) {
+        ++y;
+    }
+    // A run that reaches the bottom is the window's own edge.
+    if (y == picture.height) {
+        return std::nullopt;
+    }
+    return (top + y) / 2;
+}
+
+TEST_F(WindowsPackage, GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClosed) {
     const fs::path bin = unpacked();
     WindowWatch watch;
     // Started in its own folder, as a double click in Explorer starts it.
@@ -198,28 +219,33 @@ TEST_F(WindowsPackage, DISABLED_GameStartsAPieceOnAClickMovesItWithTheKeysAndEnd
     const WindowWatch::Mapped window = watch.waitForMap("Blokwerk", 60000);
     ASSERT_NE(window.window, 0u) << "no game window appeared";
     ScreenWatch screen(window.window);
-    // Wine shows the window at a size of its own first; the game's board is black.
-    int width = 0, height = 0;
+    // Wine shows the window at a size of its own first; the game then draws its black board and,
+    // last, the start button. A click before the button is there would go to the window.
+    int width = 0, buttonRow = 0;
     ASSERT_TRUE(screen.waitUntil(
         [&](const Picture& p) {
+            const std::optional<int> row = startButtonRow(p);
             width = p.width;
-            height = p.height;
-            return p.width >= 240 && p.at(p.width / 2, p.height / 2 + 10) == Pixel{0, 0, 0};
+            buttonRow = row.value_or(0);
+            return p.width >= 240 && p.at(p.width / 2, p.height / 2 + 10) == Pixel{0, 0, 0} && row;
         },
         30000))
-        << "the board was never drawn";
+        << "the board and its start button were never drawn";
 
-    // The start button sits centred 10 pixels above the window's bottom edge.
-    watch.click(window.window, width / 2, height - 10 - 6);
+    watch.click(window.window, width / 2, buttonRow);
+    // What a window manager does for the window clicked; the test's X server has none. The
+    // pointer over the window would bring it the keys too, but only while no earlier program
+    // has left the X server's focus elsewhere.
     screen.focus();
     Piece piece;
     ASSERT_TRUE(
         screen.waitUntil([&](const Picture& p) { return (piece = pieceOn(p)).seen; }, 30000))
         << "the click started no piece";
-    // The keys count once the piece falls.
+    // The game listens to the keys only once the piece's first step down is over (a key during
+    // that step is lost, on every system); one seen further down than that step counts.
     const Piece spawned = piece;
-    ASSERT_TRUE(
-        screen.waitUntil([&](const Picture& p) { return pieceOn(p).top > spawned.top; }, 30000))
+    ASSERT_TRUE(screen.waitUntil(
+        [&](const Picture& p) { return pieceOn(p).top > spawned.top + 14; }, 30000))
         << "the piece does not fall";
     screen.press("Right");
     ASSERT_TRUE(screen.waitUntil(
