@@ -234,8 +234,8 @@ TEST_F(WindowsPackage, GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClos
 
     watch.click(window.window, width / 2, buttonRow);
     // What a window manager does for the window clicked; the test's X server has none. The
-    // pointer over the window would bring it the keys too, but only while no earlier program
-    // has left the X server's focus elsewhere.
+    // pointer resting on the window brings it the keys as well, but only while no other window
+    // holds the X server's focus.
     screen.focus();
     Piece piece;
     ASSERT_TRUE(
