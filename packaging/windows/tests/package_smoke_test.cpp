@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "blokwerk/spiellog.hpp"
 #include "screen_watch.hpp"
 #include "tk_test_support.hpp"
 
@@ -211,14 +213,8 @@ std::optional<int> startButtonRow(const Picture& picture) {
     return (top + y) / 2;
 }
 
-TEST_F(WindowsPackage, GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClosed) {
-    const fs::path bin = unpacked();
-    WindowWatch watch;
-    // Started in its own folder, as a double click in Explorer starts it.
-    Started game({"wine", (bin / "blokwerk.exe").string()}, bin);
-    const WindowWatch::Mapped window = watch.waitForMap("Blokwerk", 60000);
-    ASSERT_NE(window.window, 0u) << "no game window appeared";
-    ScreenWatch screen(window.window);
+// Waits for the game's board and its start button, and clicks the button as a player does.
+void clickStart(WindowWatch& watch, ScreenWatch& screen, unsigned long window) {
     // Wine shows the window at a size of its own first; the game then draws its black board and,
     // last, the start button. A click before the button is there would go to the window.
     int width = 0, buttonRow = 0;
@@ -231,12 +227,23 @@ TEST_F(WindowsPackage, GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClos
         },
         30000))
         << "the board and its start button were never drawn";
-
-    watch.click(window.window, width / 2, buttonRow);
+    watch.click(window, width / 2, buttonRow);
     // What a window manager does for the window clicked; the test's X server has none. The
     // pointer resting on the window brings it the keys as well, but only while no other window
     // holds the X server's focus.
     screen.focus();
+}
+
+TEST_F(WindowsPackage, GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClosed) {
+    const fs::path bin = unpacked();
+    WindowWatch watch;
+    // Started in its own folder, as a double click in Explorer starts it.
+    Started game({"wine", (bin / "blokwerk.exe").string()}, bin);
+    const WindowWatch::Mapped window = watch.waitForMap("Blokwerk", 60000);
+    ASSERT_NE(window.window, 0u) << "no game window appeared";
+    ScreenWatch screen(window.window);
+    ASSERT_NO_FATAL_FAILURE(clickStart(watch, screen, window.window));
+
     Piece piece;
     ASSERT_TRUE(
         screen.waitUntil([&](const Picture& p) { return (piece = pieceOn(p)).seen; }, 30000))
@@ -256,6 +263,59 @@ TEST_F(WindowsPackage, GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClos
     const Ended ended = game.end();
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(ended.errors, "");
+}
+
+// "Spiel beendet!" is a red button across the middle of the board, wider than its text: red
+// shows in the board's outer columns on both sides, where pieces that only ever drop straight
+// down from the middle never come.
+bool gameOverShown(const Picture& picture) {
+    const int y = picture.height / 2;
+    return picture.width >= 240 && picture.at(picture.width / 2 - 68, y) == Pixel{255, 0, 0} &&
+           picture.at(picture.width / 2 + 68, y) == Pixel{255, 0, 0};
+}
+
+// A whole game under Wine ends in the same log as on Linux: what the Linux build's own reader
+// reads back and its writer writes again byte for byte, LF only. The German line reaches the
+// redirected output.
+TEST_F(WindowsPackage, GamePlayedToTheEndWritesTheLogAsOnLinuxAndTellsTheRedirectedOutput) {
+    const fs::path bin = unpacked();
+    WindowWatch watch;
+    Started game({"wine", (bin / "blokwerk.exe").string()}, bin);
+    const WindowWatch::Mapped window = watch.waitForMap("Blokwerk", 60000);
+    ASSERT_NE(window.window, 0u) << "no game window appeared";
+    ScreenWatch screen(window.window);
+    ASSERT_NO_FATAL_FAILURE(clickStart(watch, screen, window.window));
+    // A player hammering the space bar: a press for every change on the screen, until the game
+    // is over. Presses while the game does not listen (each piece's first step) are lost; the
+    // piece's fall changes the screen again.
+    ASSERT_TRUE(screen.waitUntil(
+        [&](const Picture& p) {
+            if (gameOverShown(p)) {
+                return true;
+            }
+            screen.press("space");
+            return false;
+        },
+        120000))
+        << "the game did not end";
+    watch.sendCloseRequest(window.window);
+    const Ended ended = game.end();
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.errors, "");
+    // A line of a console program: CR LF, as Windows writes text.
+    EXPECT_EQ(ended.output, std::string(blokwerk::Spiellog::MELDUNG_NEU) + "\r\n");
+
+    // The log is written where the game was started.
+    std::ifstream file(bin / blokwerk::Spiellog::DATEINAME, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    const auto records = blokwerk::Spiellog::lesen(bin / blokwerk::Spiellog::DATEINAME);
+    ASSERT_TRUE(records.has_value()) << bytes;
+    EXPECT_EQ(records->size(), 1u);
+    const fs::path rewritten = fs::path(folder_.path()) / "linux.log";
+    ASSERT_TRUE(blokwerk::Spiellog::schreiben(rewritten, *records));
+    std::ifstream again(rewritten, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), bytes);
 }
 
 TEST_F(WindowsPackage, DemonstrationPrintsItsBannerThroughTheRedirectionAndEndsWhenClosed) {
