@@ -33,7 +33,9 @@ zib_wine_environment() {
 zib_wine_start() {
   zib_wine_environment
   mkdir -p "$WINEPREFIX"
-  wineserver -p
+  # A server that is still running for this prefix (the package test, run by hand, starts one
+  # that stays) serves as well; wineserver then refuses with status 2.
+  wineserver -p || [ $? -eq 2 ]
   wine cmd /c exit >/dev/null 2>&1 </dev/null
 }
 

@@ -281,9 +281,11 @@ class CanvasPicture {
             appendNumber(data, cx);
             data += ' ';
             appendNumber(data, cy);
-            data += " L" + point(start);
+            data += " L";
+            data += point(start);
         } else {
-            data += "M" + point(start);
+            data += "M";
+            data += point(start);
         }
         data += " A";
         appendNumber(data, rx);

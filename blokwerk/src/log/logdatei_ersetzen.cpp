@@ -74,7 +74,8 @@ class Ersetzung {
             std::filesystem::path name = ziel_;
             name += ".defekt";
             if (nummer > 1) {
-                name += "." + std::to_string(nummer);
+                name += ".";
+                name += std::to_string(nummer);
             }
             switch (detail::beiseitelegen(ziel_, name)) {
                 case detail::Beiseitelegen::gelungen:

@@ -2,6 +2,7 @@
 
 #include "blokwerk/logdatei.hpp"
 #include "blokwerk/logformat.hpp"
+#include "ortszeit.hpp"
 
 namespace blokwerk {
 
@@ -10,12 +11,7 @@ namespace blokwerk {
 std::tm Spiellog::ortszeitJetzt() {
     const std::time_t sekunden = std::time(nullptr);
     std::tm zeit{};
-#ifdef _WIN32
-    const bool gelungen = localtime_s(&zeit, &sekunden) == 0;
-#else
-    const bool gelungen = localtime_r(&sekunden, &zeit) != nullptr;
-#endif
-    if (!gelungen) {
+    if (!detail::ortszeit(sekunden, zeit)) {
         zeit = std::tm{};
         zeit.tm_year = -1900;
         zeit.tm_mon = -1;

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "blokwerk/spiellog.hpp"
 #include "screen_watch.hpp"
 #include "tk_test_support.hpp"
 
@@ -186,11 +189,52 @@ Piece pieceOn(const Picture& picture) {
     return piece;
 }
 
-// Not yet dependable, so not run: under Wine on a screen without a window manager the arrow key
-// never reaches the game (neither the window manager's WM_TAKE_FOCUS nor Wine's UseTakeFocus=N
-// gave the window the keyboard), and the first look at the board sometimes misses it while
-// Wine settles the window's size. Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(WindowsPackage, DISABLED_GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClosed) {
+// The start button below the board, found as a person finds it: the run of rows in the window's
+// middle column, between the board and the window's edge, that differ from the background there.
+// Its middle row, or nothing while the button is not drawn yet.
+std::optional<int> startButtonRow(const Picture& picture) {
+    const int x = picture.width / 2, belowBoard = picture.height / 2 + 166;
+    if (belowBoard >= picture.height) {
+        return std::nullopt;
+    }
+    const Pixel background = picture.at(x, belowBoard);
+    int y = belowBoard;
+    while (y < picture.height && picture.at(x, y) == background) {
+        ++y;
+    }
+    const int top = y;
+    while (y < picture.height && picture.at(x, y) != background) {
+        ++y;
+    }
+    // A run that reaches the bottom is the window's own edge.
+    if (y == picture.height) {
+        return std::nullopt;
+    }
+    return (top + y) / 2;
+}
+
+// Waits for the game's board and its start button, and clicks the button as a player does.
+void clickStart(WindowWatch& watch, ScreenWatch& screen, unsigned long window) {
+    // Wine shows the window at a size of its own first; the game then draws its black board and,
+    // last, the start button. A click before the button is there would go to the window.
+    int width = 0, buttonRow = 0;
+    ASSERT_TRUE(screen.waitUntil(
+        [&](const Picture& p) {
+            const std::optional<int> row = startButtonRow(p);
+            width = p.width;
+            buttonRow = row.value_or(0);
+            return p.width >= 240 && p.at(p.width / 2, p.height / 2 + 10) == Pixel{0, 0, 0} && row;
+        },
+        30000))
+        << "the board and its start button were never drawn";
+    watch.click(window, width / 2, buttonRow);
+    // What a window manager does for the window clicked; the test's X server has none. The
+    // pointer resting on the window brings it the keys as well, but only while no other window
+    // holds the X server's focus.
+    screen.focus();
+}
+
+TEST_F(WindowsPackage, GameStartsAPieceOnAClickMovesItWithTheKeysAndEndsWhenClosed) {
     const fs::path bin = unpacked();
     WindowWatch watch;
     // Started in its own folder, as a double click in Explorer starts it.
@@ -198,28 +242,17 @@ TEST_F(WindowsPackage, DISABLED_GameStartsAPieceOnAClickMovesItWithTheKeysAndEnd
     const WindowWatch::Mapped window = watch.waitForMap("Blokwerk", 60000);
     ASSERT_NE(window.window, 0u) << "no game window appeared";
     ScreenWatch screen(window.window);
-    // Wine shows the window at a size of its own first; the game's board is black.
-    int width = 0, height = 0;
-    ASSERT_TRUE(screen.waitUntil(
-        [&](const Picture& p) {
-            width = p.width;
-            height = p.height;
-            return p.width >= 240 && p.at(p.width / 2, p.height / 2 + 10) == Pixel{0, 0, 0};
-        },
-        30000))
-        << "the board was never drawn";
+    ASSERT_NO_FATAL_FAILURE(clickStart(watch, screen, window.window));
 
-    // The start button sits centred 10 pixels above the window's bottom edge.
-    watch.click(window.window, width / 2, height - 10 - 6);
-    screen.focus();
     Piece piece;
     ASSERT_TRUE(
         screen.waitUntil([&](const Picture& p) { return (piece = pieceOn(p)).seen; }, 30000))
         << "the click started no piece";
-    // The keys count once the piece falls.
+    // The game listens to the keys only once the piece's first step down is over (a key during
+    // that step is lost, on every system); one seen further down than that step counts.
     const Piece spawned = piece;
-    ASSERT_TRUE(
-        screen.waitUntil([&](const Picture& p) { return pieceOn(p).top > spawned.top; }, 30000))
+    ASSERT_TRUE(screen.waitUntil(
+        [&](const Picture& p) { return pieceOn(p).top > spawned.top + 14; }, 30000))
         << "the piece does not fall";
     screen.press("Right");
     ASSERT_TRUE(screen.waitUntil(
@@ -230,6 +263,59 @@ TEST_F(WindowsPackage, DISABLED_GameStartsAPieceOnAClickMovesItWithTheKeysAndEnd
     const Ended ended = game.end();
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(ended.errors, "");
+}
+
+// "Spiel beendet!" is a red button across the middle of the board, wider than its text: red
+// shows in the board's outer columns on both sides, where pieces that only ever drop straight
+// down from the middle never come.
+bool gameOverShown(const Picture& picture) {
+    const int y = picture.height / 2;
+    return picture.width >= 240 && picture.at(picture.width / 2 - 68, y) == Pixel{255, 0, 0} &&
+           picture.at(picture.width / 2 + 68, y) == Pixel{255, 0, 0};
+}
+
+// A whole game under Wine ends in the same log as on Linux: what the Linux build's own reader
+// reads back and its writer writes again byte for byte, LF only. The German line reaches the
+// redirected output.
+TEST_F(WindowsPackage, GamePlayedToTheEndWritesTheLogAsOnLinuxAndTellsTheRedirectedOutput) {
+    const fs::path bin = unpacked();
+    WindowWatch watch;
+    Started game({"wine", (bin / "blokwerk.exe").string()}, bin);
+    const WindowWatch::Mapped window = watch.waitForMap("Blokwerk", 60000);
+    ASSERT_NE(window.window, 0u) << "no game window appeared";
+    ScreenWatch screen(window.window);
+    ASSERT_NO_FATAL_FAILURE(clickStart(watch, screen, window.window));
+    // A player hammering the space bar: a press for every change on the screen, until the game
+    // is over. Presses while the game does not listen (each piece's first step) are lost; the
+    // piece's fall changes the screen again.
+    ASSERT_TRUE(screen.waitUntil(
+        [&](const Picture& p) {
+            if (gameOverShown(p)) {
+                return true;
+            }
+            screen.press("space");
+            return false;
+        },
+        120000))
+        << "the game did not end";
+    watch.sendCloseRequest(window.window);
+    const Ended ended = game.end();
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.errors, "");
+    // A line of a console program: CR LF, as Windows writes text.
+    EXPECT_EQ(ended.output, std::string(blokwerk::Spiellog::MELDUNG_NEU) + "\r\n");
+
+    // The log is written where the game was started.
+    std::ifstream file(bin / blokwerk::Spiellog::DATEINAME, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    const auto records = blokwerk::Spiellog::lesen(bin / blokwerk::Spiellog::DATEINAME);
+    ASSERT_TRUE(records.has_value()) << bytes;
+    EXPECT_EQ(records->size(), 1u);
+    const fs::path rewritten = fs::path(folder_.path()) / "linux.log";
+    ASSERT_TRUE(blokwerk::Spiellog::schreiben(rewritten, *records));
+    std::ifstream again(rewritten, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), bytes);
 }
 
 TEST_F(WindowsPackage, DemonstrationPrintsItsBannerThroughTheRedirectionAndEndsWhenClosed) {

@@ -79,36 +79,49 @@ bool ScreenWatch::waitUntil(const std::function<bool(const Picture&)>& holds, in
     Display* display = static_cast<Display*>(display_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
-        // Acknowledge what was reported before looking, so that a change during the look is
-        // reported again.
-        XDamageSubtract(display, damage_, 0, 0);
-        XSync(display, False);
+        // The server reports damage once, when the window goes from undamaged to damaged, and
+        // again only after the damage is acknowledged. So reports of changes that the look
+        // below will see anyway are dropped before acknowledging, never after: a report that
+        // came after the acknowledgement is the only one the next change gets, and dropping it
+        // would leave the wait asleep while the window goes on changing.
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
         }
+        XDamageSubtract(display, damage_, 0, 0);
+        XSync(display, False);
         if (holds(picture())) {
             return true;
         }
-        bool changed = false;
-        while (!changed) {
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return false;
-            }
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(ConnectionNumber(display), &readable);
-            timeval limit{static_cast<time_t>(left.count() / 1000000),
-                          static_cast<suseconds_t>(left.count() % 1000000)};
-            select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &limit);
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                changed = changed || event.type == damageEvent_ + XDamageNotify;
+        if (!waitForDamage(deadline)) {
+            return false;
+        }
+    }
+}
+
+bool ScreenWatch::waitForDamage(std::chrono::steady_clock::time_point deadline) {
+    Display* display = static_cast<Display*>(display_);
+    while (true) {
+        // Reading the picture and syncing may have queued the report already: the connection
+        // is only waited on once the queue holds none.
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == damageEvent_ + XDamageNotify) {
+                return true;
             }
         }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(ConnectionNumber(display), &readable);
+        timeval limit{static_cast<time_t>(left.count() / 1000000),
+                      static_cast<suseconds_t>(left.count() % 1000000)};
+        select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &limit);
     }
 }
 

@@ -1,21 +1,15 @@
 #pragma once
 
-#include <array>
+#include <chrono>
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "tk_test_support.hpp"
 
 // What a person sees of any client's window, and keys typed into it, through the X server:
 // for programs that the tests cannot reach through Tk, such as Windows programs under Wine.
+// Pictures are the test support's, the same as those read back from Tk's own windows.
 namespace zib::testing {
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::array<int, 3>> pixels;  // row by row
-    const std::array<int, 3>& at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y * width + x)];
-    }
-};
 
 class ScreenWatch {
   public:
@@ -37,6 +31,9 @@ class ScreenWatch {
     void press(const std::string& keysym);
 
   private:
+    // Blocks until the X server reports a change of the window, or until `deadline`.
+    bool waitForDamage(std::chrono::steady_clock::time_point deadline);
+
     void* display_;
     unsigned long window_;
     unsigned long damage_;

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "x_error_text.hpp"
+
 namespace zib::tk::detail {
 
 namespace {
@@ -21,7 +23,7 @@ XErrorLog& xErrorLog() {
     return *log;
 }
 
-// The failed request and Xlib's own words for the error.
+// The failed request and the error, in the windowing system's words where it has them.
 std::string describe(const XErrorEvent& event) {
     std::string request = std::to_string(event.request_code);
     if (event.request_code >= 128) {  // an extension's request: its own number follows
@@ -29,17 +31,8 @@ std::string describe(const XErrorEvent& event) {
         request += '.';
         request += std::to_string(event.minor_code);
     }
-    std::string error = std::to_string(event.error_code);
-#ifndef _WIN32
-    // Both read Xlib's local tables; neither talks to the server, which a handler must not.
-    char text[256] = "";
-    XGetErrorDatabaseText(event.display, "XRequest", request.c_str(), request.c_str(), text,
-                          sizeof text);
-    request = text;
-    XGetErrorText(event.display, event.error_code, text, sizeof text);
-    error = text;
-#endif
-    return "X server refused request " + request + ": " + error;
+    const XErrorText words = xErrorText(event, request);
+    return "X server refused request " + words.request + ": " + words.error;
 }
 
 int onXError(ClientData, XErrorEvent* event) {
