@@ -1,17 +1,14 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "test_platform.hpp"
 #include "tk_test_support.hpp"
-
-extern char** environ;
 
 // The module as its users get it: installed with `cmake --install` into a fresh prefix, then
 // used by a program of their own, built with CMake's find_package(zib) and with one line of
@@ -26,43 +23,17 @@ struct Result {
 
 // Runs a program with the environment of the test plus `extraEnvironment`, and collects what
 // it writes on standard output and standard error.
-Result run(const std::vector<std::string>& argv, const testing::TempDir& dir,
-           const std::vector<std::string>& extraEnvironment = {}) {
-    const std::string outputFile = dir.file("output.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry; ++entry) {
-        environment.emplace_back(*entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
+Result run(const std::vector<std::string>& argv, const testing::TempDir&,
+           const std::vector<std::pair<std::string, std::string>>& extraEnvironment = {}) {
     Result result;
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) {
-        result.output = "cannot start " + argv[0];
-        return result;
+    try {
+        testing::ChildProcess child(
+            argv, {.environment = extraEnvironment, .captureOutput = true, .captureErrors = true});
+        result.status = child.wait();
+        result.output = child.output() + child.errors();
+    } catch (const std::runtime_error& error) {
+        result.output = error.what();
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ostringstream output;
-    output << std::ifstream(outputFile).rdbuf();
-    result.output = output.str();
     return result;
 }
 
@@ -104,7 +75,7 @@ TEST(InstalledModule, ProgramBuiltWithOneLineOfPkgConfigRuns) {
     const Result built =
         run({"/bin/sh", "-c", "\"$0\" \"$1\" -o \"$2\" $(pkg-config --cflags --libs zib)", ZIB_CXX,
              ZIB_CONSUMER_SOURCE "/main.cpp", program},
-            dir, {"PKG_CONFIG_PATH=" + prefix + "/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
+            dir, {{"PKG_CONFIG_PATH", prefix + "/" ZIB_INSTALL_LIBDIR "/pkgconfig"}});
     ASSERT_EQ(built.status, 0) << built.output;
 
     const Result ran = run({program}, dir);

@@ -12,6 +12,7 @@
 
 #include "input.hpp"
 #include "tk_test_support.hpp"
+#include "zib/constants.hpp"
 #include "zib/pool.hpp"
 #include "zib/pool_event.hpp"
 #include "zib/tk/tk_error.hpp"
@@ -240,6 +241,29 @@ TEST_F(Listen, WheelBoundTwiceWithoutAddRunsOnlyTheSecondHandlerInBothDirections
     sendEvent(pool, {"<Button-4>"});
     sendEvent(pool, {"<Button-5>"});
     EXPECT_EQ(second.events.size(), 2u) << "both button bindings removed";
+}
+
+// On Windows the wheel is Tk's own <MouseWheel>, its direction the sign of the delta; presses
+// of buttons 4 and 5 are no wheel there (cmake/platform_tests.cmake).
+class ListenWindows : public Listen {};
+
+TEST_F(ListenWindows, TheWheelIsTksOwnEventAndButtonsFourAndFiveAreNone) {
+    ASSERT_TRUE(OS_WINDOWS);
+    Recorder wheel, buttons;
+    pool.listen("<MouseWheel>", wheel.handler());
+    pool.listen("<Button>", buttons.handler());
+    sendEvent(pool, {"<MouseWheel>", "-delta", 120});
+    sendEvent(pool, {"<MouseWheel>", "-delta", -120});
+    ASSERT_EQ(wheel.events.size(), 2u);
+    EXPECT_EQ(wheel.events[0].type, "MouseWheel");
+    EXPECT_EQ(wheel.events[0].name, "Up");
+    EXPECT_EQ(wheel.events[1].name, "Down");
+
+    sendEvent(pool, {"<Button-4>"});
+    EXPECT_EQ(wheel.events.size(), 2u);
+    ASSERT_EQ(buttons.events.size(), 1u);
+    EXPECT_EQ(buttons.events[0].type, "Button");
+    EXPECT_EQ(buttons.events[0].name, "Button-4");
 }
 
 TEST_F(Listen, RebindingForEveryMoveKeepsOnlyTheCommandsThatBindingsName) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "beispiellogs.hpp"
 #include "blokwerk/logformat.hpp"
+#include "test_platform.hpp"
 
 namespace blokwerk {
 namespace {
@@ -111,9 +113,9 @@ TEST_F(Spielende, SpielEintragSchreibtInsArbeitsverzeichnis) {
     // The record holds the local time of some second between the two clock readings.
     bool zeit_passt = false;
     for (std::time_t t = vorher; t <= nachher && !zeit_passt; ++t) {
-        std::tm zerlegt{};
-        ASSERT_NE(localtime_r(&t, &zerlegt), nullptr);
-        zeit_passt = Endzeit::aus(zerlegt) == liste->front().endzeit;
+        const std::optional<std::tm> zerlegt = zib::testing::localTime(t);
+        ASSERT_TRUE(zerlegt);
+        zeit_passt = Endzeit::aus(*zerlegt) == liste->front().endzeit;
     }
     EXPECT_TRUE(zeit_passt) << Logformat::kodieren(*liste);
 }
