@@ -32,8 +32,14 @@ endforeach()
 configure_file(cmake/zib.pc.in ${PROJECT_BINARY_DIR}/zib.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zib.pc DESTINATION ${ZIB_PC_DIR})
 
-# The programs.
-install(TARGETS zib-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET blokwerk)
-  install(TARGETS blokwerk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The programs; with what they need to run on Windows, they make the player's download
+# (`cmake --install --component player`).
+install(TARGETS zib-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT player)
+foreach(program blokwerk blokwerk-bestenliste)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT player)
+  endif()
+endforeach()
+if(WIN32)
+  include(cmake/windows_runtime.cmake)
 endif()

@@ -9,6 +9,7 @@ zib_program_packages=(
 zib_test_packages=(
   libgtest-dev libx11-dev libxtst-dev  # the tests, and real clicks into the game's window
   libtk-img xvfb xauth           # pixels read back, and a virtual X server for the tests
+  libxdamage-dev                 # watching the Windows programs' windows change under Wine
   clang libclang-rt-14-dev       # the fuzz target of the game log reader
   pkg-config                     # the test that builds a program against the installed module
 )

@@ -25,8 +25,8 @@ class Logdatei {
     // directory, reach the disk, and only then take the file's name, so that an interruption at
     // any point leaves either the old file or the new one. Where no temporary file can be made
     // (a directory without write access for example) a regular file is rewritten in place, which
-    // survives no crash; a full disk or another failed step there puts the old bytes back (not
-    // on Windows). Returns false when the new bytes may not be in the file; the old file is then
+    // survives no crash; a full disk or another failed step there puts the old bytes back.
+    // Returns false when the new bytes may not be in the file; the old file is then
     // unchanged, unless closing a file rewritten in place was what failed.
     static bool ersetzen(const std::filesystem::path& datei, std::string_view inhalt,
                          const Schreibnaht* naht = nullptr);

@@ -14,15 +14,10 @@ namespace blokwerk::detail {
 // logdatei_ersetzen.cpp, above these calls.
 class Ausgabedatei {
   public:
-    enum class Modus {
-        neu,            // create; fails when the name exists (see `existiert`)
-        ueberschreiben  // create or truncate
-    };
-
-    // Opens `pfad` for writing. With Modus::neu, `existiert` tells whether it failed only
-    // because the name was taken.
-    static std::optional<Ausgabedatei> oeffnen(const std::filesystem::path& pfad, Modus modus,
-                                               bool& existiert);
+    // Creates `pfad` for writing; fails when the name exists, and `existiert` then tells
+    // whether it failed only because the name was taken.
+    static std::optional<Ausgabedatei> neuAnlegen(const std::filesystem::path& pfad,
+                                                  bool& existiert);
 
     Ausgabedatei(Ausgabedatei&& andere) noexcept;
     Ausgabedatei& operator=(Ausgabedatei&&) = delete;
@@ -38,35 +33,28 @@ class Ausgabedatei {
     // Gives the file the access rights of `vorbild`, where the system has such rights.
     void rechteVon(const std::filesystem::path& vorbild);
 
-#ifndef _WIN32
-    // Only the POSIX layer rewrites a file in place without cutting it first; the Windows layer
-    // still truncates on opening with Modus::ueberschreiben.
-
     // Opens `pfad`, creating it if need be, for reading and writing without cutting it. Only a
-    // regular file opens; nothing waits for the other end of a FIFO.
+    // regular file opens; nothing waits for the other end of a FIFO or pipe.
     static std::optional<Ausgabedatei> vorOrtOeffnen(const std::filesystem::path& pfad);
     // The current length, or nothing when the system cannot tell.
     std::optional<std::uint64_t> groesse();
     // Exactly `anzahl` bytes from `stelle` on, or nothing.
     std::optional<std::string> lesen(std::uint64_t stelle, std::size_t anzahl);
-    // Moves the write position; `schreiben` goes on from there.
+    // Moves the write position; `schreiben` goes on from there. `lesen` may move it too.
     bool springen(std::uint64_t stelle);
     // Cuts or extends the file to `laenge` bytes.
     bool kuerzen(std::uint64_t laenge);
-#endif
 
   private:
     explicit Ausgabedatei(std::intptr_t kennung) : kennung_(kennung) {}
     std::intptr_t kennung_;  // the descriptor or handle; -1 once closed
 };
 
-#ifndef _WIN32
 // The whole content of a regular file at `pfad`, or nothing when it is anything else (a FIFO, a
 // device, a directory), cannot be read, or holds more than `hoechstens` bytes. Never waits for
 // a writer and never reads more than `hoechstens` + 1 bytes.
 std::optional<std::string> regulaereDateiLesen(const std::filesystem::path& pfad,
                                                std::size_t hoechstens);
-#endif
 
 // Moves `von` over `nach`, replacing it in one step; true once the move is done.
 bool umbenennen(const std::filesystem::path& von, const std::filesystem::path& nach);

@@ -91,10 +91,9 @@ std::optional<std::string> regulaereDateiLesen(const std::filesystem::path& pfad
     return bytes;
 }
 
-std::optional<Ausgabedatei> Ausgabedatei::oeffnen(const std::filesystem::path& pfad, Modus modus,
-                                                  bool& existiert) {
-    const int art = modus == Modus::neu ? O_CREAT | O_EXCL : O_CREAT | O_TRUNC;
-    const int fd = ::open(pfad.c_str(), O_WRONLY | O_CLOEXEC | art, 0666);
+std::optional<Ausgabedatei> Ausgabedatei::neuAnlegen(const std::filesystem::path& pfad,
+                                                     bool& existiert) {
+    const int fd = ::open(pfad.c_str(), O_WRONLY | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
     existiert = fd < 0 && errno == EEXIST;
     if (fd < 0) {
         return std::nullopt;

@@ -60,8 +60,7 @@ class Ersetzung {
             temp = ziel_;
             temp += stamm + std::to_string(versuch) + ".tmp";
             bool existiert = false;
-            std::optional<Ausgabedatei> datei =
-                Ausgabedatei::oeffnen(temp, Ausgabedatei::Modus::neu, existiert);
+            std::optional<Ausgabedatei> datei = Ausgabedatei::neuAnlegen(temp, existiert);
             if (datei) {
                 // Rewriting in place would have kept the log's rights; the replacement keeps them.
                 datei->rechteVon(ziel_);
@@ -74,19 +73,6 @@ class Ersetzung {
         return std::nullopt;
     }
 
-#ifdef _WIN32
-    // The Windows file layer can only cut the file on opening it, so there a failed write in
-    // place leaves a damaged log.
-    bool vorOrtSchreiben(std::string_view inhalt) const {
-        if (!darf(Schreibschritt::vor_ort_oeffnen)) {
-            return false;
-        }
-        bool existiert = false;
-        std::optional<Ausgabedatei> datei =
-            Ausgabedatei::oeffnen(ziel_, Ausgabedatei::Modus::ueberschreiben, existiert);
-        return datei && allesSchreiben(*datei, inhalt) && gesichert(*datei) && datei->schliessen();
-    }
-#else
     // Rewriting in place cannot survive a crash, but it survives a full disk and every failed
     // step. The bytes that lengthen the file go beyond its old end first, so that a lack of space
     // shows before anything old is touched; only then are the bytes from the first difference
@@ -140,7 +126,6 @@ class Ersetzung {
         }
         datei.sync();
     }
-#endif
 
     bool allesSchreiben(Ausgabedatei& datei, std::string_view inhalt) const {
         const std::size_t block = naht_ != nullptr ? std::max<std::size_t>(naht_->blockgroesse, 1)

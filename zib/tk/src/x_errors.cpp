@@ -25,7 +25,9 @@ XErrorLog& xErrorLog() {
 std::string describe(const XErrorEvent& event) {
     std::string request = std::to_string(event.request_code);
     if (event.request_code >= 128) {  // an extension's request: its own number follows
-        request += "." + std::to_string(event.minor_code);
+        // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about "." + text.
+        request += '.';
+        request += std::to_string(event.minor_code);
     }
     std::string error = std::to_string(event.error_code);
 #ifndef _WIN32
