@@ -200,7 +200,9 @@ TEST_F(Listen, TimeStampsKeepAllThirtyTwoBits) {
 TEST_F(Listen, PositionFollowsTheOriginAfterTheWindowGrows) {
     Recorder recorder;
     pool.listen("<Button-1>", recorder.handler());
-    app.call({"wm", "geometry", ".", "302x202"});
+    app.call({"wm", "geometry", ".",
+              std::to_string(300 + testing::reportMargin()) + "x" +
+                  std::to_string(200 + testing::reportMargin())});
     app.update();
     ASSERT_EQ(pool._dx(), 150);
     sendEvent(pool, {"<Button-1>", "-x", 150, "-y", 100});
@@ -366,8 +368,12 @@ TEST_F(Listen, SequenceThatTkRejectsIsTheToolkitsErrorAndChangesNothing) {
     CallLog log;
     pool.listen("<Right>", log.handler("kept"));
     const std::size_t before = moduleCommands();
-    for (const char* bad : {"<Key-nosuchkeysym>", "<Nonsense>", "<Key-%>", "<MouseWheel-x>",
-                            "<Shift-Key-%W>", "<close>", ""}) {
+    std::vector<std::string> rejected{"<Key-nosuchkeysym>", "<Nonsense>", "<MouseWheel-x>",
+                                      "<Shift-Key-%W>",     "<close>",    ""};
+    if (OS_LINUX) {
+        rejected.push_back("<Key-%>");  // Tk on Windows takes "%" for the key that types it
+    }
+    for (const std::string& bad : rejected) {
         try {
             pool.listen(bad, log.handler("bad"));
             ADD_FAILURE() << '"' << bad << "\" was accepted";

@@ -25,11 +25,6 @@ long long winfo(Pool& pool, const char* what, const std::string& window) {
     return pool.app()->call({"winfo", what, window}).toInt();
 }
 
-// The platform table: the reported size is the widget's size (the canvas and its highlight ring)
-// minus 2 on Linux, minus 4 elsewhere, so a window whose canvas must report a size is made
-// larger by this much.
-int reportMargin() { return OS_LINUX ? 2 : 4; }
-
 std::vector<double> coordsOf(Pool& pool, long long item) {
     std::vector<double> coords;
     for (const tk::Obj& value : pool.canvas({"coords", item}).elements()) {
@@ -269,7 +264,8 @@ TEST(PoolEmbedded, LeavesWindowAndLoopToTheCaller) {
     app->call({"toplevel", ".host"});
     app->call({"wm", "title", ".host", "Host"});
     Pool pool({.root = ".host", .title = "ignored"});
-    EXPECT_EQ(pool.getwidth(), 1 - reportMargin()) << "a canvas not yet laid out measures 1 px";
+    EXPECT_EQ(pool.getwidth(), 1 - testing::reportMargin())
+        << "a canvas not yet laid out measures 1 px";
     EXPECT_EQ(pool.gettitle(), std::nullopt);
     pool.settitle("also ignored");
     EXPECT_EQ(app->call({"wm", "title", ".host"}).str(), "Host");
@@ -361,9 +357,9 @@ TEST(PoolAgents, AFailedConstructionLeavesNoAgentAndNoItem) {
 TEST(PoolOrigin, StaysInTheMiddleWhenTheWindowGrowsButNotWhileAgentsAct) {
     Pool pool({.width = 200, .height = 100});
     pool.canvas({"create", "line", pool._dx(), pool._dy(), pool._dx() + 10, pool._dy()});  // item 2
-    pool.app()->call(
-        {"wm", "geometry", ".",
-         std::to_string(300 + reportMargin()) + "x" + std::to_string(200 + reportMargin())});
+    pool.app()->call({"wm", "geometry", ".",
+                      std::to_string(300 + testing::reportMargin()) + "x" +
+                          std::to_string(200 + testing::reportMargin())});
     pool.app()->update();
     EXPECT_EQ(pool._dx(), 150);
     EXPECT_EQ(pool._dy(), 100);
@@ -371,9 +367,9 @@ TEST(PoolOrigin, StaysInTheMiddleWhenTheWindowGrowsButNotWhileAgentsAct) {
         << "items keep pool coordinates";
 
     pool._setaction(true);
-    pool.app()->call(
-        {"wm", "geometry", ".",
-         std::to_string(400 + reportMargin()) + "x" + std::to_string(300 + reportMargin())});
+    pool.app()->call({"wm", "geometry", ".",
+                      std::to_string(400 + testing::reportMargin()) + "x" +
+                          std::to_string(300 + testing::reportMargin())});
     pool.app()->update();
     EXPECT_EQ(pool._dx(), 150) << "no re-centring under an acting agent";
     pool._setaction(false);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "zib/constants.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
 
@@ -14,6 +15,11 @@
 namespace zib::testing {
 
 using Pixel = std::array<int, 3>;
+
+// The platform table: a pool reports the widget's size (the canvas and its highlight ring)
+// minus 2 on Linux and minus 4 elsewhere; a window whose canvas must report a size is made
+// larger by this much. A function, as the flag is set while the module loads.
+inline int reportMargin() { return OS_LINUX ? 2 : 4; }
 
 // The colour a person sees at a canvas point, read back from the window's pixels.
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY);
