@@ -56,14 +56,18 @@ TEST(DemonstrationProgram, PrintsTheBannerOpensACentredWindowAndEndsWhenClosed) 
 
     const testing::WindowWatch::Mapped mapped = watch.waitForMap("The Pool", 30000);
     ASSERT_NE(mapped.window, 0u) << "no window appeared";
-    // A 600 x 400 canvas and its 1 px highlight ring, centred on the 1280 x 1024 screen.
-    const testing::WindowWatch::Mapped window =
-        watch.waitForGeometry(mapped.window, (1280 - 602) / 2, (1024 - 402) / 2, 602, 402, 30000);
-    EXPECT_NE(window.window, 0u) << "the window never took its centred 602 x 402 geometry";
+    // A 600 x 400 canvas and its highlight ring (1 px on X11, 2 px on Windows), centred by its
+    // size on the 1280 x 1024 screen.
+    const int width = 600 + testing::reportMargin(), height = 400 + testing::reportMargin();
+    const testing::WindowWatch::Mapped window = watch.waitForGeometry(
+        mapped.window, (1280 - width) / 2, (1024 - height) / 2, width, height, 30000);
+    EXPECT_NE(window.window, 0u) << "the window never took its centred geometry";
     watch.sendCloseRequest(mapped.window);
 
     EXPECT_EQ(program.wait(), 0);
-    EXPECT_EQ(program.output(), "\nZib version 0.82\nDate: 28.10.2008\n");
+    // A console program's text output ends its lines the system's way.
+    const std::string eol = OS_WINDOWS ? "\r\n" : "\n";
+    EXPECT_EQ(program.output(), eol + "Zib version 0.82" + eol + "Date: 28.10.2008" + eol);
 }
 
 }  // namespace
