@@ -23,6 +23,12 @@ zib_only_on(linux zib_pool_tests "PoolLinux.*"
 zib_only_on(linux zib_text_tests "TextAndButtons.AnXErrorFailsTheCallThatCausedItAndTheProgramGoesOn"
   "the X error handler: X errors exist on X11 only")
 
+# Message boxes as Tk's own windows, answered through their widgets: on Windows Tk shows the
+# system's own boxes instead (dialog_native_test_windows.cpp).
+zib_only_on(linux zib_dialog_tests "Types/DialogMessage.*" "Tk draws message boxes itself on X11 only")
+zib_only_on(linux zib_dialog_tests "DialogTest.TimersFireWhileAMessageBoxWaits"
+  "Tk draws message boxes itself on X11 only")
+
 # `sing` starts the command-line player `play` of SoX on Linux; tested with a stand-in player
 # script, FIFOs as gates and /proc for its streams.
 set(ZIB_LINUX_ONLY_SOUND_TEST_SOURCES sound_player_test_posix.cpp)
