@@ -1,6 +1,7 @@
 # The Windows build's tests run here under Wine: CTest starts every test program, and the
 # discovery of its cases, through a small script that runs it with Wine (the emulator setting).
-if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+# It replaces the toolchain's plain `wine`, which would not find the Tcl/Tk DLLs.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
   find_program(ZIB_WINE wine)
   find_file(ZIB_TCL_DLL NAMES tcl86t.dll tcl86.dll PATH_SUFFIXES bin)
   if(NOT ZIB_WINE OR NOT ZIB_TCL_DLL)
