@@ -46,6 +46,12 @@ set(ZIB_LINUX_ONLY_SAVE_TEST_SOURCES save_file_posix_test.cpp)
 # made read-only by a bind mount: POSIX file kinds and rights and Linux mounts.
 set(BLOKWERK_LINUX_ONLY_LOG_TEST_SOURCES sonderdateien_test.cpp logdatei_absturz_test_posix.cpp
     spiellog_test_posix.cpp)
+# The score list refusing a FIFO, a device and /proc/self/mem, and writing into /dev/full.
+set(BLOKWERK_LINUX_ONLY_BESTENLISTE_TEST_SOURCES fehler_test_posix.cpp prozess_test_posix.cpp)
+# The score list's games compared with what the build machine's Python reads from the same log:
+# a Windows program under Wine cannot start the host's Python.
+zib_only_on(linux blokwerk_bestenliste_tests "Bestenliste.GleicheSpieleWiePythonsEigenerLeser"
+  "compared with the build machine's Python, which a Windows program cannot start")
 
 # ---- Windows only -----------------------------------------------------------------------------
 

@@ -21,3 +21,14 @@ zib_wine_virtual_desktop() {
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
 }
+
+# nlohmann/json for the score list's tests: headers only, so Debian's own package serves the
+# Windows build too, copied with its CMake package into the Tcl/Tk cache where the toolchain file
+# looks for packages.
+zib_windows_json() {
+  [ -f "$zib_windows_tcltk/.json-complete" ] && return 0
+  mkdir -p "$zib_windows_tcltk/include" "$zib_windows_tcltk/share/cmake"
+  cp -a /usr/include/nlohmann "$zib_windows_tcltk/include/"
+  cp -a /usr/share/cmake/nlohmann_json "$zib_windows_tcltk/share/cmake/"
+  touch "$zib_windows_tcltk/.json-complete"
+}

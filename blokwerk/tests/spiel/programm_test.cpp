@@ -22,8 +22,11 @@ class Programm : public ::testing::Test {
                                                 .captureErrors = true});
         const auto erschienen = watch_.waitForMap("Blokwerk", 30000);
         ASSERT_NE(erschienen.window, 0u) << "no game window appeared";
-        // The 240 x 428 canvas and its 1 px highlight ring, at the top-left corner.
-        fenster_ = watch_.waitForGeometry(erschienen.window, 0, 0, 242, 430, 30000);
+        // The 240 x 428 canvas and its highlight ring (1 px on X11, 2 px on Windows), at the
+        // top-left corner.
+        fenster_ =
+            watch_.waitForGeometry(erschienen.window, 0, 0, 240 + zib::testing::reportMargin(),
+                                   428 + zib::testing::reportMargin(), 30000);
         ASSERT_NE(fenster_.window, 0u) << "the window never took its place and size";
     }
     // Sends the close request and collects the exit status and the error output.

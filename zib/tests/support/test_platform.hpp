@@ -24,6 +24,10 @@ std::optional<std::tm> localTime(std::time_t t);
 // names with the same identity are one file, not a copy. Empty when the name cannot be looked at.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const std::string& path);
 
+// `text` as a console program of this system writes it through the C++ streams: each "\n" a
+// CR LF on Windows, unchanged elsewhere.
+std::string consoleText(const std::string& text);
+
 // The full path of the running test program, to start it again as a child.
 std::string ownProgram();
 

@@ -44,6 +44,8 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const std::s
     return std::pair<std::uint64_t, std::uint64_t>{status.st_dev, status.st_ino};
 }
 
+std::string consoleText(const std::string& text) { return text; }
+
 std::string ownProgram() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 void killSelf() {

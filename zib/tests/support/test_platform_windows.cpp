@@ -113,6 +113,17 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const std::s
         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
+std::string consoleText(const std::string& text) {
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') {
+            crlf += '\r';
+        }
+        crlf += c;
+    }
+    return crlf;
+}
+
 std::string ownProgram() {
     wchar_t path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
