@@ -274,11 +274,17 @@ bool waitForFile(const std::string& folder, const std::string& name, int timeout
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
-        if (left <= 0 || WaitForSingleObject(change, static_cast<DWORD>(left)) != WAIT_OBJECT_0) {
+        if (left <= 0) {
             break;
         }
+        // A bound on each wait covers a change that the system does not report (Wine misses
+        // some), as WindowWatch does for window events.
+        const DWORD woken =
+            WaitForSingleObject(change, static_cast<DWORD>(std::min<long long>(left, 500)));
         found = std::filesystem::exists(file);
-        FindNextChangeNotification(change);
+        if (woken == WAIT_OBJECT_0) {
+            FindNextChangeNotification(change);
+        }
     }
     FindCloseChangeNotification(change);
     return found;
