@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "picture.hpp"
+
 // What a person sees of any client's window, and keys typed into it, through the X server:
 // for programs that the tests cannot reach through Tk, such as Windows programs under Wine.
 namespace zib::testing {
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::array<int, 3>> pixels;  // row by row
-    const std::array<int, 3>& at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y * width + x)];
-    }
-};
 
 class ScreenWatch {
   public:

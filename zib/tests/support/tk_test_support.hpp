@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "picture.hpp"
 #include "zib/constants.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
 
 // Helpers for tests that drive the real toolkit on a real (virtual) X server.
 namespace zib::testing {
-
-using Pixel = std::array<int, 3>;
 
 // The platform table: a pool reports the widget's size (the canvas and its highlight ring)
 // minus 2 on Linux and minus 4 elsewhere; a window whose canvas must report a size is made
@@ -29,14 +28,6 @@ Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY)
 // The colours a person sees in the canvas box from (x0, y0) to (x1, y1), end points included,
 // row by row, read back from the window's pixels at once.
 std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1);
-
-// A picture as rows of pixels, from the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Pixel> pixels;
-    const Pixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
 
 // What the pool's window shows of its canvas inside the highlight ring: the pool's width and
 // height, read back from the window's pixels.
