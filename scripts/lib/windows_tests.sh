@@ -14,10 +14,17 @@ zib_windows_gtest() {
   touch "$zib_windows_tcltk/.gtest-complete"
 }
 
-# Wine's windows inside one virtual desktop window: without a window manager on the virtual X
-# server, Wine waits up to two seconds for every top-level window it takes down, which made a
-# test with a window cost about 2.5 s; inside a virtual desktop it costs well under one.
-zib_wine_virtual_desktop() {
+# One Wine server and prefix for the Windows build's whole test run, apart from the prefix of
+# the package tests (whose windows are watched as X windows of their own): Wine's windows live
+# inside one virtual desktop window. Without a window manager on the virtual X server, Wine
+# waits up to two seconds for every top-level window it takes down, which made a test with a
+# window cost about 2.5 s; inside a virtual desktop it costs well under one.
+zib_windows_tests_wine_start() {
+  zib_wine_environment
+  export WINEPREFIX="$zib_windows_build/wine-prefix"
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  wine cmd /c exit >/dev/null 2>&1 </dev/null
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
 }
