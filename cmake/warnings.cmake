@@ -14,3 +14,12 @@ if(ZIB_WERROR)
   list(APPEND ZIB_WARNING_FLAGS ${ZIB_WERROR_FLAG})
 endif()
 add_compile_options(${ZIB_WARNING_FLAGS})
+
+# g++ 12 at -O3 (the Windows build's Release) warns that a literal joined to a temporary
+# std::string copies between overlapping buffers of exabytes: a false alarm of the compiler's
+# own string code, not of ours (GCC bug 105329). Only for g++ itself: clang++, which compiles
+# the fuzz targets with the flags above, knows no such warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()

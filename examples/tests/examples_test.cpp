@@ -159,12 +159,15 @@ TEST(Examples, RosetteSavesItsDrawingInAllThreeForms) {
     std::filesystem::current_path(dir.path());
     const auto check = [&](Running& r) {
         EXPECT_EQ(itemsOfType(r, "oval").size(), 12u);
-        // The PNG holds the window's pixels inside its highlight ring, one pixel in.
+        // The PNG holds the window's pixels inside its highlight ring, whose width is the
+        // platform's (1 px on X11, 2 px on Windows).
         const testing::Picture png = testing::readPicture(r.app, dir.file("rosette.png"));
         ASSERT_EQ(png.width, 400);
         ASSERT_EQ(png.height, 400);
+        const int ring =
+            static_cast<int>(r.app.call({"winfo", "width", r.canvas}).toInt() - png.width) / 2;
         for (const auto& [x, y] : {std::pair{200, 120}, {120, 200}, {280, 200}, {5, 5}}) {
-            EXPECT_EQ(png.at(x, y), testing::pixelAt(r.app, r.canvas, x + 1, y + 1))
+            EXPECT_EQ(png.at(x, y), testing::pixelAt(r.app, r.canvas, x + ring, y + ring))
                 << x << ", " << y;
         }
         std::ifstream svgFile(dir.file("rosette.svg"));

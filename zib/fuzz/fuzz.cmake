@@ -23,7 +23,7 @@ endforeach()
 file(GLOB _fuzz_sources ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
 list(APPEND _sources ${_fuzz_sources}
   # the window manager's close request, as the module's tests send it
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/close_request.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/window_system_posix.cpp)
 
 set(_includes
   ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/tk/include

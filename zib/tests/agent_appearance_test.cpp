@@ -273,7 +273,10 @@ TEST_F(Agent, FontsKeepWhatIsNotGivenAndReportWhatTkProvides) {
     EXPECT_EQ(agent.getfont().size, 12);
     EXPECT_EQ(agent.getfont().style, "bold");
     agent.setfont("Courier", 10.5, "ITALIC");
-    EXPECT_EQ(agent.getfont().size, 11) << "halves away from zero";
+    // Tk provides the size the system's font gives for 11 points (on Windows 12 for 11 points).
+    const long long eleven =
+        pool.app()->call({"font", "actual", "Courier 11 italic", "-size"}).toInt();
+    EXPECT_EQ(agent.getfont().size, eleven) << "halves away from zero";
     EXPECT_EQ(agent.getfont().style, "italic");
     agent.setfont({"Courier", 14, "BOLDitalic"});
     EXPECT_EQ(agent.getfont().style, "bolditalic");

@@ -1,16 +1,11 @@
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "agent_fixture.hpp"
 #include "demonstration.hpp"
+#include "test_platform.hpp"
 #include "tk_test_support.hpp"
-
-extern char** environ;
 
 namespace zib {
 namespace {
@@ -57,37 +52,22 @@ TEST_F(Demonstration, DrawsFifteenFilledSquaresAlongTheSpiralThenTheCircle) {
 
 TEST(DemonstrationProgram, PrintsTheBannerOpensACentredWindowAndEndsWhenClosed) {
     testing::WindowWatch watch;
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    char program[] = ZIB_DEMO_PROGRAM;
-    char* argv[] = {program, nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
+    testing::ChildProcess program({ZIB_DEMO_PROGRAM}, {.captureOutput = true});
 
     const testing::WindowWatch::Mapped mapped = watch.waitForMap("The Pool", 30000);
     ASSERT_NE(mapped.window, 0u) << "no window appeared";
-    // A 600 x 400 canvas and its 1 px highlight ring, centred on the 1280 x 1024 screen.
-    const testing::WindowWatch::Mapped window =
-        watch.waitForGeometry(mapped.window, (1280 - 602) / 2, (1024 - 402) / 2, 602, 402, 30000);
-    EXPECT_NE(window.window, 0u) << "the window never took its centred 602 x 402 geometry";
+    // A 600 x 400 canvas and its highlight ring (1 px on X11, 2 px on Windows), centred by its
+    // size on the 1280 x 1024 screen.
+    const int width = 600 + testing::reportMargin(), height = 400 + testing::reportMargin();
+    const testing::WindowWatch::Mapped window = watch.waitForGeometry(
+        mapped.window, (1280 - width) / 2, (1024 - height) / 2, width, height, 30000);
+    EXPECT_NE(window.window, 0u) << "the window never took its centred geometry";
     watch.sendCloseRequest(mapped.window);
 
-    int status = -1;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::string banner;
-    char buffer[256];
-    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) {
-        banner.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(output[0]);
-    EXPECT_EQ(banner, "\nZib version 0.82\nDate: 28.10.2008\n");
+    EXPECT_EQ(program.wait(), 0);
+    // A console program's text output ends its lines the system's way.
+    const std::string eol = OS_WINDOWS ? "\r\n" : "\n";
+    EXPECT_EQ(program.output(), eol + "Zib version 0.82" + eol + "Date: 28.10.2008" + eol);
 }
 
 }  // namespace

@@ -91,7 +91,9 @@ TEST_F(Fonts, AFreshApplicationMakesItsFontsAgain) {
     const std::string font = fresh.canvas({"itemcget", agent.getlastitem(), "-font"}).str();
     EXPECT_EQ(fresh.app()->call({"font", "actual", font, "-slant"}).str(), "italic")
         << "the name stands for a font of this application";
-    EXPECT_EQ(agent.getfont().size, 25);
+    // What the system's font gives for 25 points (on Windows 26).
+    EXPECT_EQ(agent.getfont().size,
+              fresh.app()->call({"font", "actual", "Courier 25 italic", "-size"}).toInt());
 }
 
 }  // namespace

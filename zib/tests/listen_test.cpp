@@ -12,6 +12,7 @@
 
 #include "input.hpp"
 #include "tk_test_support.hpp"
+#include "zib/constants.hpp"
 #include "zib/pool.hpp"
 #include "zib/pool_event.hpp"
 #include "zib/tk/tk_error.hpp"
@@ -199,7 +200,9 @@ TEST_F(Listen, TimeStampsKeepAllThirtyTwoBits) {
 TEST_F(Listen, PositionFollowsTheOriginAfterTheWindowGrows) {
     Recorder recorder;
     pool.listen("<Button-1>", recorder.handler());
-    app.call({"wm", "geometry", ".", "302x202"});
+    app.call({"wm", "geometry", ".",
+              std::to_string(300 + testing::reportMargin()) + "x" +
+                  std::to_string(200 + testing::reportMargin())});
     app.update();
     ASSERT_EQ(pool._dx(), 150);
     sendEvent(pool, {"<Button-1>", "-x", 150, "-y", 100});
@@ -240,6 +243,29 @@ TEST_F(Listen, WheelBoundTwiceWithoutAddRunsOnlyTheSecondHandlerInBothDirections
     sendEvent(pool, {"<Button-4>"});
     sendEvent(pool, {"<Button-5>"});
     EXPECT_EQ(second.events.size(), 2u) << "both button bindings removed";
+}
+
+// On Windows the wheel is Tk's own <MouseWheel>, its direction the sign of the delta; presses
+// of buttons 4 and 5 are no wheel there (cmake/platform_tests.cmake).
+class ListenWindows : public Listen {};
+
+TEST_F(ListenWindows, TheWheelIsTksOwnEventAndButtonsFourAndFiveAreNone) {
+    ASSERT_TRUE(OS_WINDOWS);
+    Recorder wheel, buttons;
+    pool.listen("<MouseWheel>", wheel.handler());
+    pool.listen("<Button>", buttons.handler());
+    sendEvent(pool, {"<MouseWheel>", "-delta", 120});
+    sendEvent(pool, {"<MouseWheel>", "-delta", -120});
+    ASSERT_EQ(wheel.events.size(), 2u);
+    EXPECT_EQ(wheel.events[0].type, "MouseWheel");
+    EXPECT_EQ(wheel.events[0].name, "Up");
+    EXPECT_EQ(wheel.events[1].name, "Down");
+
+    sendEvent(pool, {"<Button-4>"});
+    EXPECT_EQ(wheel.events.size(), 2u);
+    ASSERT_EQ(buttons.events.size(), 1u);
+    EXPECT_EQ(buttons.events[0].type, "Button");
+    EXPECT_EQ(buttons.events[0].name, "Button-4");
 }
 
 TEST_F(Listen, RebindingForEveryMoveKeepsOnlyTheCommandsThatBindingsName) {
@@ -342,8 +368,12 @@ TEST_F(Listen, SequenceThatTkRejectsIsTheToolkitsErrorAndChangesNothing) {
     CallLog log;
     pool.listen("<Right>", log.handler("kept"));
     const std::size_t before = moduleCommands();
-    for (const char* bad : {"<Key-nosuchkeysym>", "<Nonsense>", "<Key-%>", "<MouseWheel-x>",
-                            "<Shift-Key-%W>", "<close>", ""}) {
+    std::vector<std::string> rejected{"<Key-nosuchkeysym>", "<Nonsense>", "<MouseWheel-x>",
+                                      "<Shift-Key-%W>",     "<close>",    ""};
+    if (OS_LINUX) {
+        rejected.push_back("<Key-%>");  // Tk on Windows takes "%" for the key that types it
+    }
+    for (const std::string& bad : rejected) {
         try {
             pool.listen(bad, log.handler("bad"));
             ADD_FAILURE() << '"' << bad << "\" was accepted";

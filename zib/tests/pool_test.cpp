@@ -42,8 +42,8 @@ TEST(Pool, DefaultsGiveA400By300WhiteWindowAtTopLeftWithTheOriginInTheMiddle) {
     EXPECT_EQ(pool.getbgimage(), "");
     EXPECT_TRUE(pool.getzibs().empty());
     EXPECT_FALSE(pool.getaction());
-    EXPECT_EQ(winfo(pool, "rootx", "."), 0);
-    EXPECT_EQ(winfo(pool, "rooty", "."), 0);
+    EXPECT_EQ(testing::frameOf(*pool.app(), ".").x, 0);
+    EXPECT_EQ(testing::frameOf(*pool.app(), ".").y, 0);
     EXPECT_EQ(pool._dx(), 200);
     EXPECT_EQ(pool._dy(), 150);
     EXPECT_EQ(coordsOf(pool, 1), (std::vector<double>{200, 150})) << "item 1 centred";
@@ -103,26 +103,30 @@ TEST_F(PoolImage, ImageAndSizeGiveThatSizeWithTheImageCentred) {
     EXPECT_EQ(testing::pixelAt(pool, 150, 110), white);
 }
 
+// Wider than the least width the system gives a window with a title bar (about 110 px on
+// Windows), so that the image alone sizes it.
 TEST_F(PoolImage, ImageAloneGivesTheImagesSize) {
-    Pool pool({.bgimage = red});
-    EXPECT_EQ(pool.getwidth(), 40);
-    EXPECT_EQ(pool.getheight(), 20);
+    const std::string wide = dir.file("wide.gif");
+    testing::writeGif(*tk::App::current(), wide, 160, 30, "#ff0000");
+    Pool pool({.bgimage = wide});
+    EXPECT_EQ(pool.getwidth(), 160);
+    EXPECT_EQ(pool.getheight(), 30);
 }
 
 TEST_F(PoolImage, ChangingTheImageReplacesItem1AndTheSameFileIsNotReadAgain) {
-    Pool pool({.width = 100, .height = 100});
+    Pool pool({.width = 150, .height = 100});
     pool.setbgimage(red);
-    EXPECT_EQ(testing::pixelAt(pool, 51, 51), (Pixel{255, 0, 0}));
-    EXPECT_EQ(pool.getwidth(), 100) << "only the first image sizes the canvas";
+    EXPECT_EQ(testing::pixelAt(pool, 76, 51), (Pixel{255, 0, 0}));
+    EXPECT_EQ(pool.getwidth(), 150) << "only the first image sizes the canvas";
 
     testing::writeGif(*pool.app(), red, 40, 20, "#00ff00");  // a re-read would show green
     const std::uint64_t updates = pool.app()->counters().updates;
     pool.setbgimage(red);
     EXPECT_EQ(pool.app()->counters().updates, updates) << "no update after the same file";
-    EXPECT_EQ(testing::pixelAt(pool, 51, 51), (Pixel{255, 0, 0}));
+    EXPECT_EQ(testing::pixelAt(pool, 76, 51), (Pixel{255, 0, 0}));
 
     pool.setbgimage(blue);
-    EXPECT_EQ(testing::pixelAt(pool, 51, 51), (Pixel{0, 0, 255}));
+    EXPECT_EQ(testing::pixelAt(pool, 76, 51), (Pixel{0, 0, 255}));
     EXPECT_EQ(pool.canvas({"find", "all"}).str(), "1");
 }
 
@@ -216,18 +220,20 @@ TEST(PoolWindow, ResolutionIsTheMeanDotsPerInch) {
 
 struct Placement {
     std::string name;
-    // Expected window corner from screen size (sw, sh) and canvas widget size (w, h).
-    std::function<long long(long long sw, long long w)> x;
-    std::function<long long(long long sh, long long h)> y;
+    // Expected frame corner from screen size, canvas widget size and frame size.
+    std::function<long long(long long sw, long long w, long long framed)> x;
+    std::function<long long(long long sh, long long h, long long framed)> y;
 };
 
 void PrintTo(const Placement& placement, std::ostream* out) {
     *out << '"' << placement.name << '"';
 }
 
-auto zero = [](long long, long long) { return 0LL; };
-auto centre = [](long long s, long long w) { return (s - w) / 2; };
-auto far = [](long long s, long long w) { return s - w; };
+// Each gets the screen's size, the canvas widget's size and the frame's size: a centred window
+// is placed by its canvas's size, a window at the far edge ends there with its frame.
+auto zero = [](long long, long long, long long) { return 0LL; };
+auto centre = [](long long s, long long w, long long) { return (s - w) / 2; };
+auto far = [](long long s, long long, long long framed) { return s - framed; };
 
 class PoolPlacement : public ::testing::TestWithParam<Placement> {};
 
@@ -236,8 +242,9 @@ TEST_P(PoolPlacement, PlacesTheWindowByNameInAnyCase) {
     pool.app()->update();
     long long sw = winfo(pool, "screenwidth", "."), sh = winfo(pool, "screenheight", ".");
     long long w = winfo(pool, "width", pool.path()), h = winfo(pool, "height", pool.path());
-    EXPECT_EQ(winfo(pool, "rootx", "."), GetParam().x(sw, w));
-    EXPECT_EQ(winfo(pool, "rooty", "."), GetParam().y(sh, h));
+    const testing::Frame frame = testing::frameOf(*pool.app(), ".");
+    EXPECT_EQ(frame.x, GetParam().x(sw, w, frame.width));
+    EXPECT_EQ(frame.y, GetParam().y(sh, h, frame.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +264,8 @@ TEST(PoolEmbedded, LeavesWindowAndLoopToTheCaller) {
     app->call({"toplevel", ".host"});
     app->call({"wm", "title", ".host", "Host"});
     Pool pool({.root = ".host", .title = "ignored"});
-    EXPECT_EQ(pool.getwidth(), -1) << "a canvas not yet laid out measures 1 px";
+    EXPECT_EQ(pool.getwidth(), 1 - testing::reportMargin())
+        << "a canvas not yet laid out measures 1 px";
     EXPECT_EQ(pool.gettitle(), std::nullopt);
     pool.settitle("also ignored");
     EXPECT_EQ(app->call({"wm", "title", ".host"}).str(), "Host");
@@ -349,7 +357,9 @@ TEST(PoolAgents, AFailedConstructionLeavesNoAgentAndNoItem) {
 TEST(PoolOrigin, StaysInTheMiddleWhenTheWindowGrowsButNotWhileAgentsAct) {
     Pool pool({.width = 200, .height = 100});
     pool.canvas({"create", "line", pool._dx(), pool._dy(), pool._dx() + 10, pool._dy()});  // item 2
-    pool.app()->call({"wm", "geometry", ".", "302x202"});
+    pool.app()->call({"wm", "geometry", ".",
+                      std::to_string(300 + testing::reportMargin()) + "x" +
+                          std::to_string(200 + testing::reportMargin())});
     pool.app()->update();
     EXPECT_EQ(pool._dx(), 150);
     EXPECT_EQ(pool._dy(), 100);
@@ -357,7 +367,9 @@ TEST(PoolOrigin, StaysInTheMiddleWhenTheWindowGrowsButNotWhileAgentsAct) {
         << "items keep pool coordinates";
 
     pool._setaction(true);
-    pool.app()->call({"wm", "geometry", ".", "402x302"});
+    pool.app()->call({"wm", "geometry", ".",
+                      std::to_string(400 + testing::reportMargin()) + "x" +
+                          std::to_string(300 + testing::reportMargin())});
     pool.app()->update();
     EXPECT_EQ(pool._dx(), 150) << "no re-centring under an acting agent";
     pool._setaction(false);
@@ -457,12 +469,37 @@ TEST(PoolLifecycle, APoolDestroyedByAHandlerInAnyUpdateEndsTheOperationQuietly) 
     }
 }
 
-TEST(PoolClock, TimecounterIsTheWallClockOnLinux) {
-    ASSERT_TRUE(OS_LINUX) << "these tests run on Linux";
+// The platform table: what the pool reports of its size, and the clock of the busy wait. Each
+// suite runs on its own system only (cmake/platform_tests.cmake).
+
+TEST(PoolLinux, ReportedSizeIsTheWidgetSizeMinusTwoAndTheClockTheWallClock) {
+    ASSERT_TRUE(OS_LINUX);
     EXPECT_FALSE(OS_WINDOWS);
+    Pool pool({.width = 400, .height = 300});
+    EXPECT_EQ(winfo(pool, "width", pool.path()), 402) << "the canvas and its 1 px ring";
+    EXPECT_EQ(pool.getwidth(), 400);
+    EXPECT_EQ(pool.getheight(), 300);
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(Pool::_timecounter(), now, 5.0);
+}
+
+TEST(PoolWindows, ReportedSizeIsTheWidgetSizeMinusFourAndTheClockTheProcessClock) {
+    ASSERT_TRUE(OS_WINDOWS);
+    EXPECT_FALSE(OS_LINUX);
+    Pool pool({.width = 400, .height = 300});
+    EXPECT_EQ(winfo(pool, "width", pool.path()), 404) << "the canvas and its 2 px ring";
+    EXPECT_EQ(pool.getwidth(), 400);
+    EXPECT_EQ(pool.getheight(), 300);
+    // Seconds elapsed since the clock's first reading in this process, finer than a millisecond.
+    const double first = Pool::_timecounter();
+    EXPECT_GE(first, 0.0);
+    EXPECT_LT(first, 600.0) << "not the wall clock";
+    double later = first;
+    while (later == first) {
+        later = Pool::_timecounter();
+    }
+    EXPECT_LT(later - first, 0.001);
 }
 
 }  // namespace

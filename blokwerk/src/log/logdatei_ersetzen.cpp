@@ -34,6 +34,8 @@ class Ersetzung {
             return !aufbewahren_ && vorOrtSchreiben(inhalt);
         }
         if (!allesSchreiben(*datei, inhalt) || !gesichert(*datei) || !datei->schliessen()) {
+            // Closed before it is removed: Windows does not delete a file that is still open.
+            datei.reset();
             detail::entfernen(temp);
             return false;
         }

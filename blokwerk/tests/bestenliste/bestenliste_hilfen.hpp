@@ -3,9 +3,12 @@
 // Shared by the score list's tests: logs written by the game's own writer with known games, and
 // a run of the program in this process.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "beispiellogs.hpp"
@@ -47,5 +50,26 @@ class Bestenliste : public ImTempVerzeichnis {
         ASSERT_TRUE(Spiellog::schreiben(log, eintraege));
     }
 };
+
+inline const std::string KEINE_GEWOEHNLICHE_DATEI =
+    "keine gewöhnliche Datei (ein Verzeichnis, eine FIFO oder ein Gerät).";
+
+// Each file refused with its reason, whatever else is asked: one line on standard error that
+// names the file and the reason, status 2, nothing on standard output.
+inline void dateiFehlerPruefen(
+    const std::vector<std::pair<std::filesystem::path, std::string>>& faelle) {
+    for (const auto& [datei, grund] : faelle) {
+        for (const std::vector<std::string>& optionen :
+             {std::vector<std::string>{}, {"--alle"}, {"--json"}, {"--pruefe", "0"}}) {
+            std::vector<std::string> argumente = optionen;
+            argumente.push_back(datei.string());
+            SCOPED_TRACE(testing::PrintToString(argumente));
+            const Lauf lauf = ausfuehren(argumente);
+            EXPECT_EQ(lauf.status, 2);
+            EXPECT_EQ(lauf.aus, "");
+            EXPECT_EQ(lauf.fehler, "blokwerk-bestenliste: " + datei.string() + ": " + grund + "\n");
+        }
+    }
+}
 
 }  // namespace blokwerk::bestenliste::testhilfen

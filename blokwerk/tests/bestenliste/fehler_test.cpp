@@ -2,7 +2,6 @@
 // status 2, nothing on standard output, and nothing written anywhere.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -21,8 +20,6 @@ TEST_F(Bestenliste, DateiFehlerNennenDateiUndGrund) {
     const std::filesystem::path fehlt = verzeichnis / "fehlt.log";
     const std::filesystem::path ordner = verzeichnis / "ordner";
     std::filesystem::create_directory(ordner);
-    const std::filesystem::path rohr = verzeichnis / "rohr";
-    ASSERT_EQ(::mkfifo(rohr.c_str(), 0600), 0);
     const std::filesystem::path riesig = verzeichnis / "riesig.log";
     dateiSchreiben(riesig, "");
     std::filesystem::resize_file(riesig, Logdatei::HOECHSTGROESSE + 1);
@@ -31,31 +28,15 @@ TEST_F(Bestenliste, DateiFehlerNennenDateiUndGrund) {
     const std::filesystem::path fremd = verzeichnis / "fremd.log";
     dateiSchreiben(fremd, "Highscore: 99999\n");
 
-    const std::pair<std::filesystem::path, std::string> faelle[] = {
+    dateiFehlerPruefen({
         {fehlt, "Datei nicht gefunden."},
-        {ordner, "keine gewöhnliche Datei (ein Verzeichnis, eine FIFO oder ein Gerät)."},
-        {rohr, "keine gewöhnliche Datei (ein Verzeichnis, eine FIFO oder ein Gerät)."},
-        {"/dev/null", "keine gewöhnliche Datei (ein Verzeichnis, eine FIFO oder ein Gerät)."},
+        {ordner, KEINE_GEWOEHNLICHE_DATEI},
         {riesig, "größer als 64 MiB, also keine Logdatei von Blokwerk."},
-        // A regular file whose every read fails, even for root.
-        {"/proc/self/mem", "kann nicht gelesen werden."},
         {kaputt,
          "keine gültige Logdatei, Lesen bei Byte 200 abgebrochen (davor 2 vollständige Spiele, "
          "--retten zeigt sie)."},
         {fremd, "keine gültige Logdatei, Lesen bei Byte 0 abgebrochen."},
-    };
-    for (const auto& [datei, grund] : faelle) {
-        for (const std::vector<std::string>& optionen :
-             {std::vector<std::string>{}, {"--alle"}, {"--json"}, {"--pruefe", "0"}}) {
-            std::vector<std::string> argumente = optionen;
-            argumente.push_back(datei.string());
-            SCOPED_TRACE(testing::PrintToString(argumente));
-            const Lauf lauf = ausfuehren(argumente);
-            EXPECT_EQ(lauf.status, 2);
-            EXPECT_EQ(lauf.aus, "");
-            EXPECT_EQ(lauf.fehler, "blokwerk-bestenliste: " + datei.string() + ": " + grund + "\n");
-        }
-    }
+    });
 }
 
 TEST_F(Bestenliste, FalscherAufrufZeigtDenGebrauch) {

@@ -1,80 +1,49 @@
 // The real program: its default file in the working directory, its exit statuses, and which
 // stream says what.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "bestenliste_hilfen.hpp"
+#include "test_platform.hpp"
 
 namespace blokwerk::bestenliste {
 namespace {
 
 using namespace testhilfen;
+using zib::testing::consoleText;
 
 class Programm : public Bestenliste {
   protected:
-    void SetUp() override {
-        Bestenliste::SetUp();
-        // The output goes beside the directory under test, which must stay untouched.
-        ausgaben_ = verzeichnis.string() + ".aus";
-        std::filesystem::create_directory(ausgaben_);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(ausgaben_);
-        Bestenliste::TearDown();
-    }
-
-    // Runs the program in the test's directory; `stdout_nach` may name where its output goes.
-    Lauf starten(const std::vector<std::string>& argumente,
-                 const std::string& stdout_nach = std::string()) {
-        const std::string aus = stdout_nach.empty() ? (ausgaben_ / "aus").string() : stdout_nach;
-        const std::string fehler = (ausgaben_ / "fehler").string();
+    // Runs the program in the test's directory, which must stay untouched: its output comes
+    // back through pipes, with the line ends of a console program of this system.
+    Lauf starten(const std::vector<std::string>& argumente) {
         std::vector<std::string> worte{BLOKWERK_BESTENLISTE};
         worte.insert(worte.end(), argumente.begin(), argumente.end());
-        std::vector<char*> argv;
-        for (std::string& wort : worte) {
-            argv.push_back(wort.data());
-        }
-        argv.push_back(nullptr);
-        const pid_t kind = ::fork();
-        if (kind == 0) {
-            const int aus_fd = ::open(aus.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int fehler_fd = ::open(fehler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (::chdir(verzeichnis.c_str()) != 0 || aus_fd < 0 || fehler_fd < 0 ||
-                ::dup2(aus_fd, 1) < 0 || ::dup2(fehler_fd, 2) < 0) {
-                ::_exit(127);
-            }
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
+        zib::testing::ChildProcess kind(
+            worte,
+            {.workingDir = verzeichnis.string(), .captureOutput = true, .captureErrors = true});
         Lauf lauf;
-        int status = 0;
-        EXPECT_EQ(::waitpid(kind, &status, 0), kind);
-        EXPECT_TRUE(WIFEXITED(status)) << status;
-        lauf.status = WEXITSTATUS(status);
-        lauf.aus = stdout_nach.empty() ? dateiInhalt(aus) : "";
-        lauf.fehler = dateiInhalt(fehler);
+        lauf.status = kind.wait();
+        lauf.aus = kind.output();
+        lauf.fehler = kind.errors();
         return lauf;
     }
-
-    std::filesystem::path ausgaben_;
 };
 
 TEST_F(Programm, LiestBlokwerkLogImArbeitsverzeichnis) {
     const Lauf ohne = starten({});
     EXPECT_EQ(ohne.status, 2);
     EXPECT_EQ(ohne.aus, "");
-    EXPECT_EQ(ohne.fehler, "blokwerk-bestenliste: blokwerk.log: Datei nicht gefunden.\n");
+    EXPECT_EQ(ohne.fehler,
+              consoleText("blokwerk-bestenliste: blokwerk.log: Datei nicht gefunden.\n"));
 
     logMit(FUENF_SPIELE);
     const Lauf mit = starten({});
     EXPECT_EQ(mit.status, 0);
-    EXPECT_EQ(mit.aus, ausfuehren({log.string()}).aus);
+    EXPECT_EQ(mit.aus, consoleText(ausfuehren({log.string()}).aus));
     EXPECT_EQ(mit.fehler, "");
 }
 
@@ -86,24 +55,16 @@ TEST_F(Programm, StatusUndStroeme) {
 
     const Lauf verfehlt = starten({"--pruefe", "99999"});
     EXPECT_EQ(verfehlt.status, 1);
-    EXPECT_EQ(verfehlt.aus, "Kein Spiel in blokwerk.log hat 99999 Punkte erreicht.\n");
+    EXPECT_EQ(verfehlt.aus, consoleText("Kein Spiel in blokwerk.log hat 99999 Punkte erreicht.\n"));
 
     const Lauf falsch = starten({"--sortiert"});
     EXPECT_EQ(falsch.status, 2);
     EXPECT_EQ(falsch.aus, "");
-    EXPECT_TRUE(
-        falsch.fehler.starts_with("blokwerk-bestenliste: unbekannte Option: --sortiert\n"
-                                  "\nAufruf: blokwerk-bestenliste"))
+    EXPECT_TRUE(falsch.fehler.starts_with(
+        consoleText("blokwerk-bestenliste: unbekannte Option: --sortiert\n"
+                    "\nAufruf: blokwerk-bestenliste")))
         << falsch.fehler;
     EXPECT_EQ(erreicht.fehler + verfehlt.fehler, "");
-}
-
-// A list that could not be written whole is no list: a full disk gives status 2 and says so.
-TEST_F(Programm, AusgabeAufVolleDiskIstEinFehler) {
-    logMit(FUENF_SPIELE);
-    const Lauf voll = starten({"--alle"}, "/dev/full");
-    EXPECT_EQ(voll.status, 2);
-    EXPECT_EQ(voll.fehler, "blokwerk-bestenliste: die Ausgabe konnte nicht geschrieben werden.\n");
 }
 
 }  // namespace

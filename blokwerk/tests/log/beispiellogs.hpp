@@ -4,7 +4,6 @@
 // a third game to append to them, the step's two output lines, and a scratch directory per test.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <ctime>
 #include <filesystem>
@@ -19,6 +18,7 @@
 
 #include "blokwerk/logeintrag.hpp"
 #include "blokwerk/spiellog.hpp"
+#include "test_platform.hpp"
 
 namespace blokwerk {
 
@@ -135,10 +135,7 @@ inline void dateiSchreiben(const std::filesystem::path& datei, std::string_view 
 class ImTempVerzeichnis : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string muster =
-            (std::filesystem::temp_directory_path() / "blokwerk_log_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(muster.data()), nullptr);
-        verzeichnis = muster;
+        verzeichnis = zib::testing::makeTempDir("blokwerk_log_");
         log = verzeichnis / "blokwerk.log";
     }
     void TearDown() override {

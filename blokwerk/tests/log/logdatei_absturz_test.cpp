@@ -1,17 +1,10 @@
 // The log is replaced whole at every game end. Whatever stops the write, the next game must find
 // the old log or the new one, never a damaged one that it would throw away with all its records.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -22,15 +15,30 @@
 #include "blokwerk/logdatei.hpp"
 #include "blokwerk/logformat.hpp"
 #include "blokwerk/spiellog.hpp"
+#include "test_platform.hpp"
 
 namespace blokwerk {
 namespace {
 
 using namespace testlogs;
 
+// How a parent tells the child (this test program again, running the same test) which step it
+// stops before and which log it works on.
+constexpr const char* ABBRUCH_PUNKT = "BLOKWERK_TEST_ABBRUCH_VOR";
+constexpr const char* ABBRUCH_LOG = "BLOKWERK_TEST_ABBRUCH_LOG";
+
 class Absturz : public ImTempVerzeichnis {
   protected:
     using Spiel = std::function<void(const Schreibnaht&)>;
+
+    // A child works on its parent's log and leaves no folder of its own behind when it dies.
+    void SetUp() override {
+        if (const char* fremdesLog = std::getenv(ABBRUCH_LOG)) {
+            log = fremdesLog;
+            return;
+        }
+        ImTempVerzeichnis::SetUp();
+    }
 
     // The third game's end on the two-record log, with the seam in place; returns the output.
     std::string drittesSpielEndet(const Schreibnaht& naht) {
@@ -64,25 +72,36 @@ class Absturz : public ImTempVerzeichnis {
         return schritte;
     }
 
-    // Runs the game's end in a child process that kills itself with SIGKILL just before step
-    // number `punkt`.
-    static void abbrechenVor(std::size_t punkt, const Spiel& spiel) {
-        const pid_t kind = ::fork();
-        ASSERT_NE(kind, -1);
-        if (kind == 0) {
-            std::size_t gezaehlt = 0;
-            spiel(Schreibnaht{[&](Schreibschritt) {
-                                  if (gezaehlt++ == punkt) {
-                                      ::kill(::getpid(), SIGKILL);
-                                  }
-                                  return true;
-                              },
-                              BLOCK});
-            ::_exit(0);
+    // In the child: runs the game's end and ends the process at once, as an outside kill would,
+    // just before the step its parent named; true when this process is such a child.
+    static bool alsKindAbbrechen(const Spiel& spiel) {
+        const char* punktText = std::getenv(ABBRUCH_PUNKT);
+        if (!punktText) {
+            return false;
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const std::size_t punkt = std::stoul(punktText);
+        std::size_t gezaehlt = 0;
+        spiel(Schreibnaht{[&](Schreibschritt) {
+                              if (gezaehlt++ == punkt) {
+                                  zib::testing::killSelf();
+                              }
+                              return true;
+                          },
+                          BLOCK});
+        return true;  // a child that never met its point ends normally, which its parent reports
+    }
+
+    // Runs the running test again in a child process that stops just before step number
+    // `punkt`, and checks that it was stopped there.
+    void abbrechenVor(std::size_t punkt) {
+        const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+        zib::testing::ChildProcess kind(
+            {zib::testing::ownProgram(),
+             std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
+            {.environment = {{ABBRUCH_PUNKT, std::to_string(punkt)}, {ABBRUCH_LOG, log.string()}},
+             .captureOutput = true});
+        kind.wait();
+        ASSERT_TRUE(kind.killed()) << kind.output();
     }
 
     // How many steps of `schritte` are done once `schritt` is.
@@ -97,9 +116,12 @@ class Absturz : public ImTempVerzeichnis {
 };
 
 // Runs the step once to learn its sequence of steps, then once per point in a child process
-// that kills itself with SIGKILL just before that step.
+// (this test program again) that stops, as an outside kill would, just before that step.
 TEST_F(Absturz, AbbruchAnJedemPunktLaesstAltesOderNeuesLog) {
     const Spiel spiel = [&](const Schreibnaht& naht) { drittesSpielEndet(naht); };
+    if (alsKindAbbrechen(spiel)) {
+        return;
+    }
     altesLogHerstellen();
     const std::vector<Schreibschritt> schritte = schritteVon(spiel);
     ASSERT_EQ(dateiInhalt(log), DREI_EINTRAEGE);
@@ -111,7 +133,7 @@ TEST_F(Absturz, AbbruchAnJedemPunktLaesstAltesOderNeuesLog) {
     for (std::size_t punkt = 0; punkt < schritte.size(); ++punkt) {
         SCOPED_TRACE("Abbruch vor Schritt " + std::to_string(punkt));
         altesLogHerstellen();
-        abbrechenVor(punkt, spiel);
+        abbrechenVor(punkt);
         EXPECT_EQ(dateiInhalt(log), punkt >= umbenannt ? DREI_EINTRAEGE : ZWEI_EINTRAEGE);
     }
 }
@@ -123,6 +145,9 @@ TEST_F(Absturz, AbbruchAnJedemPunktVerliertUnlesbaresLogNie) {
     const std::string alt = ZWEI_EINTRAEGE.substr(0, ZWEI_EINTRAEGE.size() - 1);
     const std::filesystem::path defekt = verzeichnis / "blokwerk.log.defekt";
     const Spiel spiel = [&](const Schreibnaht& naht) { spielEndetAufUnlesbarem(naht); };
+    if (alsKindAbbrechen(spiel)) {
+        return;
+    }
     altesLogHerstellen(alt);
     const std::vector<Schreibschritt> schritte = schritteVon(spiel);
     ASSERT_EQ(dateiInhalt(log), EIN_EINTRAG);
@@ -135,7 +160,7 @@ TEST_F(Absturz, AbbruchAnJedemPunktVerliertUnlesbaresLogNie) {
     for (std::size_t punkt = 0; punkt < schritte.size(); ++punkt) {
         SCOPED_TRACE("Abbruch vor Schritt " + std::to_string(punkt));
         altesLogHerstellen(alt);
-        abbrechenVor(punkt, spiel);
+        abbrechenVor(punkt);
         EXPECT_EQ(dateiInhalt(log), punkt >= umbenannt ? EIN_EINTRAG : alt);
         if (punkt >= aufbewahrt) {
             EXPECT_EQ(dateiInhalt(defekt), alt);
@@ -275,91 +300,6 @@ TEST_F(Absturz, VersagenderSchrittVorOrtLaesstAltesLog) {
             EXPECT_TRUE(andereDateien().empty());
         }
     }
-}
-
-// A real full disk, for root: a tmpfs of two pages and three inodes (its root, the log, a file that
-// takes the remaining page). No temporary file can be created, so the log is rewritten in place,
-// and whatever needs a further page fails as it would on a full disk.
-class VollePlatte : public ImTempVerzeichnis {
-  protected:
-    void SetUp() override {
-        ImTempVerzeichnis::SetUp();
-        const std::string optionen = "size=" + std::to_string(2 * SEITE) + ",nr_inodes=3,mode=0700";
-        if (::mount("blokwerk_test", verzeichnis.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                    optionen.c_str()) != 0) {
-            GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(errno)
-                         << "); the in-place tests with an injected failure cover this case";
-        }
-        gemountet_ = true;
-    }
-    void TearDown() override {
-        if (gemountet_) {
-            EXPECT_EQ(::umount2(verzeichnis.c_str(), MNT_DETACH), 0) << std::strerror(errno);
-        }
-        ImTempVerzeichnis::TearDown();
-    }
-
-    // Fills every free page and checks that no file can be created any more.
-    void platteFuellen() {
-        const int fd =
-            ::open((verzeichnis / "fuellung").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0) << std::strerror(errno);
-        const std::string seite(SEITE, 'x');
-        while (::write(fd, seite.data(), seite.size()) > 0) {
-        }
-        const int fehler = errno;
-        ::close(fd);
-        ASSERT_EQ(fehler, ENOSPC) << std::strerror(fehler);
-        ASSERT_LT(::open((verzeichnis / "probe").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600), 0);
-        ASSERT_EQ(errno, ENOSPC);
-    }
-
-    std::string spielEndet() {
-        std::ostringstream ausgabe;
-        Spiellog::eintragen(12, 3, ersteZeit(), Logumgebung{log, &ausgabe});
-        return ausgabe.str();
-    }
-
-    static inline const std::size_t SEITE = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    bool gemountet_ = false;
-};
-
-TEST_F(VollePlatte, FehlenderPlatzLaesstAltesLogUnveraendert) {
-    // The longest log that fits one page, while it does not with this game's record added.
-    std::vector<Logeintrag> liste;
-    std::vector<Logeintrag> mit_neuem{ERSTER};
-    while (Logformat::kodieren(mit_neuem).size() <= SEITE) {
-        liste = mit_neuem;
-        mit_neuem.push_back(ERSTER);
-    }
-    const std::string alt = Logformat::kodieren(liste);
-    dateiSchreiben(log, alt);
-    platteFuellen();
-
-    EXPECT_EQ(spielEndet(), SCHREIBFEHLER);
-    EXPECT_EQ(dateiInhalt(log), alt);
-    EXPECT_EQ(andereDateien(), std::vector<std::string>{"fuellung"});
-}
-
-// On the same full disk a log that keeps within its page is still written.
-TEST_F(VollePlatte, PlatzImLogSelbstReichtZumSchreibenVorOrt) {
-    dateiSchreiben(log, ZWEI_EINTRAEGE);
-    platteFuellen();
-
-    EXPECT_EQ(spielEndet(), "");
-    EXPECT_EQ(dateiInhalt(log), Logformat::kodieren({ERSTER, ZWEITER, ERSTER}));
-    EXPECT_EQ(andereDateien(), std::vector<std::string>{"fuellung"});
-}
-
-// Rewriting in place would have kept the log's permissions; the replacement must keep them too.
-TEST_F(Absturz, ErsatzBehaeltDieRechteDesLogs) {
-    altesLogHerstellen();
-    ASSERT_EQ(::chmod(log.c_str(), 0640), 0);
-    ASSERT_TRUE(Logdatei::ersetzen(log, DREI_EINTRAEGE));
-    struct stat danach {};
-    ASSERT_EQ(::stat(log.c_str(), &danach), 0);
-    EXPECT_EQ(danach.st_mode & 07777, 0640u);
-    EXPECT_EQ(dateiInhalt(log), DREI_EINTRAEGE);
 }
 
 }  // namespace

@@ -1,55 +1,39 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/inotify.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "blokwerk/spiellog.hpp"
+#include "test_platform.hpp"
 #include "tk_test_support.hpp"
 
-extern char** environ;
-
-// The real program as a separate process: the real pauses, the real chance, real X input.
+// The real program as a separate process: the real pauses, the real chance, real input.
 namespace blokwerk::testing {
 namespace {
 
 class Programm : public ::testing::Test {
   protected:
-    // Starts the program in the temporary directory, its error output into a pipe.
+    // Starts the program in the temporary directory, its error output collected.
     void starten() {
-        ASSERT_EQ(pipe(fehler_), 0);
-        posix_spawn_file_actions_t aktionen;
-        posix_spawn_file_actions_init(&aktionen);
-        posix_spawn_file_actions_addchdir_np(&aktionen, verzeichnis_.path().c_str());
-        posix_spawn_file_actions_adddup2(&aktionen, fehler_[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&aktionen, fehler_[0]);
-        char programm[] = BLOKWERK_PROGRAMM;
-        char* argv[] = {programm, nullptr};
-        ASSERT_EQ(posix_spawn(&pid_, programm, &aktionen, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&aktionen);
-        close(fehler_[1]);
+        programm_ = std::make_unique<zib::testing::ChildProcess>(
+            std::vector<std::string>{BLOKWERK_PROGRAMM},
+            zib::testing::ChildProcess::Options{.workingDir = verzeichnis_.path(),
+                                                .captureErrors = true});
         const auto erschienen = watch_.waitForMap("Blokwerk", 30000);
         ASSERT_NE(erschienen.window, 0u) << "no game window appeared";
-        // The 240 x 428 canvas and its 1 px highlight ring, at the top-left corner.
-        fenster_ = watch_.waitForGeometry(erschienen.window, 0, 0, 242, 430, 30000);
+        // The 240 x 428 canvas and its highlight ring (1 px on X11, 2 px on Windows), at the
+        // top-left corner.
+        fenster_ =
+            watch_.waitForGeometry(erschienen.window, 0, 0, 240 + zib::testing::reportMargin(),
+                                   428 + zib::testing::reportMargin(), 30000);
         ASSERT_NE(fenster_.window, 0u) << "the window never took its place and size";
     }
     // Sends the close request and collects the exit status and the error output.
     void beenden() {
         watch_.sendCloseRequest(fenster_.window);
-        int status = -1;
-        ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
-        pid_ = 0;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        char puffer[256];
-        for (ssize_t n; (n = read(fehler_[0], puffer, sizeof puffer)) > 0;) {
-            fehlerausgabe_.append(puffer, static_cast<std::size_t>(n));
-        }
-        close(fehler_[0]);
+        EXPECT_EQ(programm_->wait(), 0);
+        fehlerausgabe_ = programm_->errors();
     }
     // A click on the start button, which sits centred 10 px above the window's bottom edge.
     void startKlicken() {
@@ -59,39 +43,21 @@ class Programm : public ::testing::Test {
         ASSERT_TRUE(watch_.waitForDescendant(fenster_.window, 3, false, 30000))
             << "the click started nothing";
     }
-    ~Programm() override {
-        if (pid_ != 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
     zib::testing::TempDir verzeichnis_;
     zib::testing::WindowWatch watch_;
     zib::testing::WindowWatch::Mapped fenster_;
-    int fehler_[2] = {-1, -1};
-    pid_t pid_ = 0;
+    std::unique_ptr<zib::testing::ChildProcess> programm_;  // killed if a test fails early
     std::string fehlerausgabe_;
 };
 
 TEST_F(Programm, OpensAtTheTopLeftPlaysAGameToItsEndLogsItAndEndsWhenClosed) {
-    // The log appears when the game ends: the test waits for that file, not for a time.
-    const int beobachter = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(beobachter, 0);
-    ASSERT_GE(
-        inotify_add_watch(beobachter, verzeichnis_.path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE),
-        0);
     starten();
     startKlicken();
 
+    // The log appears when the game ends: the test waits for that file, not for a time.
+    ASSERT_TRUE(zib::testing::waitForFile(verzeichnis_.path(), "blokwerk.log", 120000))
+        << "no game ended within two minutes";
     const std::string log = verzeichnis_.file("blokwerk.log");
-    pollfd warten{beobachter, POLLIN, 0};
-    while (!std::filesystem::exists(log)) {
-        ASSERT_EQ(poll(&warten, 1, 120000), 1) << "no game ended within two minutes";
-        char ereignisse[4096];
-        ASSERT_GT(read(beobachter, ereignisse, sizeof ereignisse), 0);
-    }
-    close(beobachter);
     beenden();
     EXPECT_EQ(fehlerausgabe_, "");
     const auto eintraege = Spiellog::lesen(log);

@@ -1,7 +1,5 @@
 #include "spieltest_hilfen.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>

@@ -6,6 +6,8 @@
 
 #include "tk_test_support.hpp"
 
+#include "picture.hpp"
+
 // What a person sees of any client's window, and keys typed into it, through the X server:
 // for programs that the tests cannot reach through Tk, such as Windows programs under Wine.
 // Pictures are the test support's, the same as those read back from Tk's own windows.

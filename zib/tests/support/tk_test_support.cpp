@@ -2,45 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <utility>
 
+#include "test_platform.hpp"
+#include "window_pixels.hpp"
+
 namespace zib::testing {
-
-namespace {
-
-// A photo image of what a canvas shows now; deleted again when it goes.
-class WindowShot {
-  public:
-    WindowShot(tk::App& app, const std::string& canvas) : app_(app) {
-        app_.update();
-        app_.call({"package", "require", "img::window"});
-        photo_ =
-            app_.call({"image", "create", "photo", "-format", "window", "-data", canvas}).str();
-    }
-    ~WindowShot() { app_.call({"image", "delete", photo_}); }
-    WindowShot(const WindowShot&) = delete;
-    WindowShot& operator=(const WindowShot&) = delete;
-    const std::string& photo() const { return photo_; }
-
-  private:
-    tk::App& app_;
-    std::string photo_;
-};
-
-}  // namespace
 
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY) {
     return pixelAt(*pool.app(), pool.path(), canvasX, canvasY);
 }
 
 Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY) {
-    WindowShot shot(app, canvas);
-    std::vector<tk::Obj> rgb = app.call({shot.photo(), "get", canvasX, canvasY}).elements();
-    return {static_cast<int>(rgb.at(0).toInt()), static_cast<int>(rgb.at(1).toInt()),
-            static_cast<int>(rgb.at(2).toInt())};
+    return readPixels(app, canvas, canvasX, canvasY, canvasX, canvasY).at(0);
 }
 
 namespace {
@@ -63,8 +38,7 @@ std::vector<Pixel> photoPixels(tk::App& app, const std::string& photo, int x0, i
 }  // namespace
 
 std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1) {
-    WindowShot shot(*pool.app(), pool.path());
-    return photoPixels(*pool.app(), shot.photo(), x0, y0, x1, y1);
+    return readPixels(*pool.app(), pool.path(), x0, y0, x1, y1);
 }
 
 Picture shownPicture(Pool& pool) {
@@ -123,13 +97,7 @@ Watchdog::~Watchdog() {
     }
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zibtest-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("cannot make a temporary directory");
-    }
-    path_ = pattern;
-}
+TempDir::TempDir() : path_(makeTempDir("zibtest-")) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;

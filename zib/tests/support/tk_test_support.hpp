@@ -1,18 +1,24 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "picture.hpp"
+#include "zib/constants.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
 
 // Helpers for tests that drive the real toolkit on a real (virtual) X server.
 namespace zib::testing {
 
-using Pixel = std::array<int, 3>;
+// The platform table: a pool reports the widget's size (the canvas and its highlight ring)
+// minus 2 on Linux and minus 4 elsewhere; a window whose canvas must report a size is made
+// larger by this much. A function, as the flag is set while the module loads.
+inline int reportMargin() { return OS_LINUX ? 2 : 4; }
 
 // The colour a person sees at a canvas point, read back from the window's pixels.
 Pixel pixelAt(Pool& pool, int canvasX, int canvasY);
@@ -23,26 +29,30 @@ Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY)
 // row by row, read back from the window's pixels at once.
 std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1);
 
-// A picture as rows of pixels, from the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Pixel> pixels;
-    const Pixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
 // What the pool's window shows of its canvas inside the highlight ring: the pool's width and
 // height, read back from the window's pixels.
 Picture shownPicture(Pool& pool);
 // An image file (PNG, GIF, ...) read by Tk's own image readers.
 Picture readPicture(tk::App& app, const std::string& file);
 
-// Sends the window manager's close request (WM_DELETE_WINDOW) to a top-level window through
-// the X server, as a window manager's close button does.
+// Sends the window manager's close request to a top-level window through the system, as a
+// window manager's close button does: WM_DELETE_WINDOW through the X server, WM_CLOSE to the
+// window's frame on Windows.
 void sendCloseRequest(tk::App& app, const std::string& toplevel);
 
-// Watches the X server for a top-level window with the given title, from construction on, so
-// that a window mapped by another process (a program under test) is not missed.
+// Where a top-level window's frame sits on the screen and how large it is: the outer edge a
+// person sees, with the system's border and title bar on Windows (on X11 without a window
+// manager, the window itself).
+struct Frame {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Frame frameOf(tk::App& app, const std::string& toplevel);
+
+// Watches the screen for a top-level window with the given title, from construction on, so
+// that a window mapped by another process (a program under test) is not missed. On X11 a
+// window is an X window; on Windows it is the window handle of the frame, whose place is the
+// frame's and whose size is that of its inside (the client area, as on X11 without a window
+// manager).
 class WindowWatch {
   public:
     WindowWatch();
@@ -51,23 +61,23 @@ class WindowWatch {
     WindowWatch& operator=(const WindowWatch&) = delete;
 
     struct Mapped {
-        unsigned long window = 0;  // 0: none appeared in time
+        std::uintptr_t window = 0;  // 0: none appeared in time
         int x = 0, y = 0, width = 0, height = 0;
     };
     // Block on the X connection (no polling) until a window with the title maps, or until
     // that window has the given place and size; an empty result after `timeoutMs`.
     Mapped waitForMap(const std::string& title, int timeoutMs);
-    Mapped waitForGeometry(unsigned long window, int x, int y, int width, int height,
+    Mapped waitForGeometry(std::uintptr_t window, int x, int y, int width, int height,
                            int timeoutMs);
     // The window manager's close request, sent to any client's top-level window.
-    void sendCloseRequest(unsigned long window);
+    void sendCloseRequest(std::uintptr_t window);
     // A click of the first mouse button at (x, y) inside any client's window, made by the X
     // server's test extension as a person's mouse would make it.
-    void click(unsigned long window, int x, int y);
+    void click(std::uintptr_t window, int x, int y);
     // Blocks until some window `depth` levels below `window` is shown (`shown`) or none is
     // (a push button in a pool's canvas is three levels below its top-level window); false
     // after `timeoutMs`.
-    bool waitForDescendant(unsigned long window, int depth, bool shown, int timeoutMs);
+    bool waitForDescendant(std::uintptr_t window, int depth, bool shown, int timeoutMs);
 
   private:
     // Hands every X event to `check` until it gives a window, or the time is up.

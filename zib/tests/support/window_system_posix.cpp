@@ -86,6 +86,14 @@ void sendCloseRequest(tk::App& app, const std::string& toplevel) {
     XCloseDisplay(display);
 }
 
+Frame frameOf(tk::App& app, const std::string& toplevel) {
+    app.update();
+    const auto number = [&](const char* what) {
+        return static_cast<int>(app.call({"winfo", what, toplevel}).toInt());
+    };
+    return {number("rootx"), number("rooty"), number("width"), number("height")};
+}
+
 WindowWatch::WindowWatch() : display_(openDisplay()) {
     Display* display = static_cast<Display*>(display_);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
@@ -146,7 +154,7 @@ WindowWatch::Mapped WindowWatch::waitForMap(const std::string& title, int timeou
         timeoutMs);
 }
 
-WindowWatch::Mapped WindowWatch::waitForGeometry(unsigned long window, int x, int y, int width,
+WindowWatch::Mapped WindowWatch::waitForGeometry(std::uintptr_t window, int x, int y, int width,
                                                  int height, int timeoutMs) {
     Display* display = static_cast<Display*>(display_);
     XWindowAttributes attributes;
@@ -168,11 +176,11 @@ WindowWatch::Mapped WindowWatch::waitForGeometry(unsigned long window, int x, in
         timeoutMs);
 }
 
-void WindowWatch::sendCloseRequest(unsigned long window) {
+void WindowWatch::sendCloseRequest(std::uintptr_t window) {
     sendDeleteWindow(static_cast<Display*>(display_), window);
 }
 
-void WindowWatch::click(unsigned long window, int x, int y) {
+void WindowWatch::click(std::uintptr_t window, int x, int y) {
     Display* display = static_cast<Display*>(display_);
     int screenX = 0, screenY = 0;
     Window child = 0;
@@ -187,7 +195,7 @@ void WindowWatch::click(unsigned long window, int x, int y) {
     XSync(display, False);
 }
 
-bool WindowWatch::waitForDescendant(unsigned long window, int depth, bool shown, int timeoutMs) {
+bool WindowWatch::waitForDescendant(std::uintptr_t window, int depth, bool shown, int timeoutMs) {
     Display* display = static_cast<Display*>(display_);
     IgnoreXErrors vanishing(display);
     if (descendantShown(display, window, depth) == shown) {
