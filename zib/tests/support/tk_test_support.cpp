@@ -18,9 +18,6 @@ Pixel pixelAt(tk::App& app, const std::string& canvas, int canvasX, int canvasY)
     return readPixels(app, canvas, canvasX, canvasY, canvasX, canvasY).at(0);
 }
 
-namespace {
-
-// Tk hands a photo's pixels over as rows of "#rrggbb" words.
 std::vector<Pixel> photoPixels(tk::App& app, const std::string& photo, int x0, int y0, int x1,
                                int y1) {
     const tk::Obj rows = app.call({photo, "data", "-from", x0, y0, x1 + 1, y1 + 1});
@@ -34,8 +31,6 @@ std::vector<Pixel> photoPixels(tk::App& app, const std::string& photo, int x0, i
     }
     return pixels;
 }
-
-}  // namespace
 
 std::vector<Pixel> pixelsIn(Pool& pool, int x0, int y0, int x1, int y1) {
     return readPixels(*pool.app(), pool.path(), x0, y0, x1, y1);

@@ -13,4 +13,8 @@ namespace zib::testing {
 std::vector<Pixel> readPixels(tk::App& app, const std::string& widget, int x0, int y0, int x1,
                               int y1);
 
+// The same box of a Tk photo image, which hands its pixels over as rows of "#rrggbb" words.
+std::vector<Pixel> photoPixels(tk::App& app, const std::string& photo, int x0, int y0, int x1,
+                               int y1);
+
 }  // namespace zib::testing

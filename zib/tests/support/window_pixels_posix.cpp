@@ -28,17 +28,7 @@ class WindowShot {
 std::vector<Pixel> readPixels(tk::App& app, const std::string& widget, int x0, int y0, int x1,
                               int y1) {
     WindowShot shot(app, widget);
-    // Tk hands the box over as rows of "#rrggbb" words.
-    const tk::Obj rows = app.call({shot.photo(), "data", "-from", x0, y0, x1 + 1, y1 + 1});
-    std::vector<Pixel> pixels;
-    for (const tk::Obj& row : rows.elements()) {
-        for (const tk::Obj& colour : row.elements()) {
-            const unsigned long rgb = std::stoul(colour.str().substr(1), nullptr, 16);
-            pixels.push_back({static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xff),
-                              static_cast<int>(rgb & 0xff)});
-        }
-    }
-    return pixels;
+    return photoPixels(app, shot.photo(), x0, y0, x1, y1);
 }
 
 }  // namespace zib::testing
