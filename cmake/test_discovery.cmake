@@ -5,10 +5,12 @@
 # program is one test that runs all its cases in one process (or a few parts, below); its
 # output names each case.
 
-# Under Wine the longest programs are cut into parts that run side by side, each part about a
-# minute on a screen of its own (their times in one piece, run alone: the game's 150 s, the
-# pool's 115 s, the agents' 100 s, the listening and the dialogs' 60 s).
+# Under Wine the longest programs are cut into parts that run side by side, each part under
+# a minute and a half on a screen of its own (each program's time on four busy screens, its
+# parts added up: the game's 210 s, the examples' 105 s, the agents' 75 s, the pool's 45 s,
+# the listening's 30 s, the null-character refusals' and the dialogs' 20 s).
 set(ZIB_WINE_PARTS_blokwerk_spiel_tests 4)
+set(ZIB_WINE_PARTS_zib_examples_tests 2)
 set(ZIB_WINE_PARTS_zib_pool_tests 3)
 set(ZIB_WINE_PARTS_zib_agent_tests 3)
 set(ZIB_WINE_PARTS_zib_listen_tests 2)
