@@ -2,7 +2,20 @@
 #
 # On Linux every case is a test of its own (one process per case, so each makes its own pool).
 # Under Wine starting a process costs seconds while a case costs well under one, so there each
-# program is one test that runs all its cases in one process; its output names each case.
+# program is one test that runs all its cases in one process (or a few parts, below); its
+# output names each case.
+
+# Under Wine the longest programs are cut into parts that run side by side, each part under
+# a minute and a half on a screen of its own (each program's time on four busy screens, its
+# parts added up: the game's 210 s, the examples' 105 s, the agents' 75 s, the pool's 45 s,
+# the listening's 30 s, the null-character refusals' and the dialogs' 20 s).
+set(ZIB_WINE_PARTS_blokwerk_spiel_tests 4)
+set(ZIB_WINE_PARTS_zib_examples_tests 2)
+set(ZIB_WINE_PARTS_zib_pool_tests 3)
+set(ZIB_WINE_PARTS_zib_agent_tests 3)
+set(ZIB_WINE_PARTS_zib_listen_tests 2)
+set(ZIB_WINE_PARTS_zib_dialog_tests 2)
+set(ZIB_WINE_PARTS_zib_nul_refusal_tests 2)
 
 set(ZIB_THIS_PLATFORM linux)
 if(WIN32)
@@ -21,7 +34,8 @@ endfunction()
 
 # zib_discover_tests(<program> [SCREEN] [TIMEOUT <seconds>]): the program's cases as tests.
 # SCREEN: the tests show windows, and windows of parallel tests would overlap on one screen
-# and spoil pixel read-backs and the keyboard focus: they take turns on the screen.
+# and spoil pixel read-backs and the keyboard focus: they take turns on the screen. (Under
+# Wine every program has a screen to itself.)
 function(zib_discover_tests program)
   cmake_parse_arguments(arg "SCREEN" "TIMEOUT" "" ${ARGN})
   set(properties)
@@ -37,9 +51,24 @@ function(zib_discover_tests program)
       list(JOIN patterns ":" excluded)
       set(filter "*-${excluded}")
     endif()
-    add_test(NAME ${program} COMMAND ${program} --gtest_filter=${filter})
-    # One process runs every case: the time allowed is the cases' together.
-    set_tests_properties(${program} PROPERTIES TIMEOUT 900 ${properties})
+    # Every program takes a screen of the run's own (cmake/wine-test-run.in), so that programs
+    # run side by side. A long one is cut into parts that do too: GoogleTest's sharding gives
+    # part i of n every n-th case.
+    set(parts 1)
+    if(DEFINED ZIB_WINE_PARTS_${program})
+      set(parts ${ZIB_WINE_PARTS_${program}})
+    endif()
+    foreach(part RANGE 1 ${parts})
+      set(name ${program})
+      if(parts GREATER 1)
+        set(name ${program}-${part}-of-${parts})
+      endif()
+      math(EXPR index "${part} - 1")
+      add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter})
+      # One process runs every case of its part: the time allowed is the cases' together.
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RESOURCE_GROUPS screens:1
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=${index}")
+    endforeach()
     return()
   endif()
 

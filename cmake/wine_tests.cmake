@@ -10,6 +10,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   else()
     get_filename_component(ZIB_WINE_DLL_DIR "${ZIB_TCL_DLL}" DIRECTORY)
     set(ZIB_WINE_PREFIX "${PROJECT_BINARY_DIR}/wine-prefix")
+    set(ZIB_WINE_SCREENS "${PROJECT_BINARY_DIR}/screens")
     configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-test-run.in
                    ${PROJECT_BINARY_DIR}/wine-test-run @ONLY
                    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

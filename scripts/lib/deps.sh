@@ -44,6 +44,14 @@ zib_install_missing() {
 
 zib_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# Runs a command when the calling script ends: what was started last is stopped first (a Wine
+# server before the virtual X server it draws on).
+zib_exit_commands=()
+zib_on_exit() {
+  zib_exit_commands=("$1" "${zib_exit_commands[@]}")
+  trap 'for zib_exit_command in "${zib_exit_commands[@]}"; do eval "$zib_exit_command"; done' EXIT
+}
+
 # Configures build/ with the given settings.
 zib_configure() {
   cmake -S "$zib_top" -B "$zib_top/build" -G Ninja "$@"

@@ -1,21 +1,28 @@
-# Sourced by the project's commands: when there is no display, starts a virtual X server for
-# the rest of the command and stops it again when the command ends.
-zib_ensure_display() {
-  [ -n "${DISPLAY:-}" ] && return 0
-  local number_file
+# Sourced by the project's commands (after deps.sh): virtual X servers for the rest of the
+# command, stopped again when the command ends.
+
+# Starts a virtual X server and sets zib_xvfb_display to its display (":N").
+zib_start_xvfb() {
+  local number_file pid tries=0
   number_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
-  zib_xvfb_pid=$!
-  trap 'kill "$zib_xvfb_pid" 2>/dev/null; wait "$zib_xvfb_pid" 2>/dev/null' EXIT
-  local tries=0
+  pid=$!
+  zib_on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
   until [ -s "$number_file" ]; do   # the server writes its display number once it is ready
     tries=$((tries + 1))
-    if [ "$tries" -gt 300 ] || ! kill -0 "$zib_xvfb_pid" 2>/dev/null; then
+    if [ "$tries" -gt 300 ] || ! kill -0 "$pid" 2>/dev/null; then
       echo "The virtual X server did not start." >&2
       exit 1
     fi
     sleep 0.1
   done
-  export DISPLAY=":$(head -n 1 "$number_file")"
+  zib_xvfb_display=":$(head -n 1 "$number_file")"
   rm -f "$number_file"
+}
+
+# When there is no display, starts a virtual X server for the rest of the command.
+zib_ensure_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  zib_start_xvfb
+  export DISPLAY=$zib_xvfb_display
 }

@@ -38,9 +38,11 @@ class Programm : public ::testing::Test {
     // A click on the start button, which sits centred 10 px above the window's bottom edge.
     void startKlicken() {
         // The button is a window in the canvas of the top-level window: three levels down.
-        ASSERT_TRUE(watch_.waitForDescendant(fenster_.window, 3, true, 30000)) << "no start button";
-        watch_.click(fenster_.window, fenster_.width / 2, fenster_.height - 10 - 6);
-        ASSERT_TRUE(watch_.waitForDescendant(fenster_.window, 3, false, 30000))
+        const int x = fenster_.width / 2, y = fenster_.height - 10 - 6;
+        ASSERT_TRUE(watch_.waitForDescendantAt(fenster_.window, x, y, 3, true, 30000))
+            << "no start button";
+        watch_.click(fenster_.window, x, y);
+        ASSERT_TRUE(watch_.waitForDescendantAt(fenster_.window, x, y, 3, false, 30000))
             << "the click started nothing";
     }
     zib::testing::TempDir verzeichnis_;

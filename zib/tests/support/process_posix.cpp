@@ -7,23 +7,9 @@
 #include <sstream>
 
 #include "process.hpp"
-
-extern char** environ;
+#include "spawn_lists_posix.hpp"
 
 namespace zib::testing {
-
-namespace {
-
-std::vector<char*> argumentPointers(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    return args;
-}
-
-}  // namespace
 
 ProcessResult runProgram(const std::vector<std::string>& argv, const TempDir& dir,
                          const std::vector<std::string>& extraEnvironment) {
@@ -33,20 +19,12 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const TempDir& di
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> args = argumentPointers(argv);
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry; ++entry) {
-        environment.emplace_back(*entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    const SpawnLists lists(argv, extraEnvironment);
 
     ProcessResult result;
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    const int failed = posix_spawn(&pid, lists.arguments()[0], &actions, nullptr, lists.arguments(),
+                                   lists.environment());
     posix_spawn_file_actions_destroy(&actions);
     if (failed) {
         result.output = "cannot start " + argv[0];
@@ -63,9 +41,10 @@ pid_t startProgram(const std::vector<std::string>& argv, const std::string& work
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
-    std::vector<char*> args = argumentPointers(argv);
+    const SpawnLists lists(argv, {});
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int failed = posix_spawn(&pid, lists.arguments()[0], &actions, nullptr, lists.arguments(),
+                                   lists.environment());
     posix_spawn_file_actions_destroy(&actions);
     return failed ? 0 : pid;
 }

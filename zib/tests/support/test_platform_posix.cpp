@@ -14,9 +14,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "spawn_lists_posix.hpp"
 #include "test_platform.hpp"
-
-extern char** environ;
 
 namespace zib::testing {
 
@@ -99,25 +98,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
     if (options.captureErrors) {
         handles_->errors = redirect(actions, STDERR_FILENO, parentCloses);
     }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    std::vector<std::string> environment;
+    std::vector<std::string> extra;
     for (const auto& [name, value] : options.environment) {
-        environment.push_back(name + "=" + value);
+        extra.push_back(name + "=" + value);
     }
-    for (char** entry = environ; *entry; ++entry) {
-        environment.emplace_back(*entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    const int failed =
-        posix_spawn(&handles_->pid, args[0], actions.get(), nullptr, args.data(), envp.data());
+    const SpawnLists lists(argv, std::move(extra));
+    const int failed = posix_spawn(&handles_->pid, lists.arguments()[0], actions.get(), nullptr,
+                                   lists.arguments(), lists.environment());
     for (int fd : parentCloses) {
         close(fd);
     }

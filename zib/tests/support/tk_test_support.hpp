@@ -74,10 +74,12 @@ class WindowWatch {
     // A click of the first mouse button at (x, y) inside any client's window, made by the X
     // server's test extension as a person's mouse would make it.
     void click(std::uintptr_t window, int x, int y);
-    // Blocks until some window `depth` levels below `window` is shown (`shown`) or none is
-    // (a push button in a pool's canvas is three levels below its top-level window); false
-    // after `timeoutMs`.
-    bool waitForDescendant(std::uintptr_t window, int depth, bool shown, int timeoutMs);
+    // Blocks until a shown window `depth` levels below `window` covers the point (x, y) of
+    // `window` (`shown`), or none does (a push button in a pool's canvas is three levels below
+    // its top-level window); false after `timeoutMs`. Only the point counts: a program may
+    // make and remove windows elsewhere meanwhile (the module measures a button by making one).
+    bool waitForDescendantAt(std::uintptr_t window, int x, int y, int depth, bool shown,
+                             int timeoutMs);
 
   private:
     // Hands every X event to `check` until it gives a window, or the time is up.

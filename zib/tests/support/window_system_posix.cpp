@@ -53,27 +53,34 @@ class IgnoreXErrors {
     XErrorHandler previous_;
 };
 
-// Whether a window `depth` levels below `window` is viewable; asks to hear of every change on
-// the way, so that a wait sees windows come and go.
-bool descendantShown(Display* display, Window window, int depth) {
+// Whether a viewable window `depth` levels below `window` covers the point (x, y) of `window`;
+// asks to hear of every change on the way, so that a wait sees windows come and go.
+bool descendantAt(Display* display, Window window, int x, int y, int depth) {
     XSelectInput(display, window, SubstructureNotifyMask);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
         return false;
     }
-    bool shown = false;
-    for (unsigned int i = 0; i < count && !shown; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
-            shown = depth == 1 || descendantShown(display, children[i], depth - 1);
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes child;
+        if (!XGetWindowAttributes(display, children[i], &child) || child.map_state != IsViewable) {
+            continue;
+        }
+        // The child's place is that of its border's outer corner; its own points start inside.
+        const int insideX = x - child.x - child.border_width;
+        const int insideY = y - child.y - child.border_width;
+        const int border = child.border_width;
+        if (insideX >= -border && insideX < child.width + border && insideY >= -border &&
+            insideY < child.height + border) {
+            found = depth == 1 || descendantAt(display, children[i], insideX, insideY, depth - 1);
         }
     }
     if (children) {
         XFree(children);
     }
-    return shown;
+    return found;
 }
 
 }  // namespace
@@ -195,15 +202,16 @@ void WindowWatch::click(std::uintptr_t window, int x, int y) {
     XSync(display, False);
 }
 
-bool WindowWatch::waitForDescendant(std::uintptr_t window, int depth, bool shown, int timeoutMs) {
+bool WindowWatch::waitForDescendantAt(std::uintptr_t window, int x, int y, int depth, bool shown,
+                                      int timeoutMs) {
     Display* display = static_cast<Display*>(display_);
     IgnoreXErrors vanishing(display);
-    if (descendantShown(display, window, depth) == shown) {
+    if (descendantAt(display, window, x, y, depth) == shown) {
         return true;
     }
     const Mapped found = waitFor(
         [&](const void*) -> Mapped {
-            return descendantShown(display, window, depth) == shown ? Mapped{window} : Mapped{};
+            return descendantAt(display, window, x, y, depth) == shown ? Mapped{window} : Mapped{};
         },
         timeoutMs);
     return found.window != 0;

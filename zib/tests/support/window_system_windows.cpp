@@ -25,10 +25,12 @@ WindowWatch::Mapped describe(HWND window) {
             inside.right - inside.left, inside.bottom - inside.top};
 }
 
-// Whether a window `depth` levels below `window` is visible.
-bool descendantShown(HWND window, int depth) {
+// Whether a visible window `depth` levels below `window` covers `point` (on the screen).
+bool descendantAt(HWND window, POINT point, int depth) {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (IsWindowVisible(child) && (depth == 1 || descendantShown(child, depth - 1))) {
+        RECT place{};
+        if (IsWindowVisible(child) && GetWindowRect(child, &place) && PtInRect(&place, point) &&
+            (depth == 1 || descendantAt(child, point, depth - 1))) {
             return true;
         }
     }
@@ -137,10 +139,13 @@ void WindowWatch::click(std::uintptr_t window, int x, int y) {
     }
 }
 
-bool WindowWatch::waitForDescendant(std::uintptr_t window, int depth, bool shown, int timeoutMs) {
+bool WindowWatch::waitForDescendantAt(std::uintptr_t window, int x, int y, int depth, bool shown,
+                                      int timeoutMs) {
+    POINT point{x, y};
+    ClientToScreen(handle(window), &point);
     const Mapped found = waitFor(
         [&](const void*) -> Mapped {
-            return descendantShown(handle(window), depth) == shown ? Mapped{window} : Mapped{};
+            return descendantAt(handle(window), point, depth) == shown ? Mapped{window} : Mapped{};
         },
         timeoutMs);
     return found.window != 0;
