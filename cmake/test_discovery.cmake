@@ -65,8 +65,10 @@ function(zib_discover_tests program)
       endif()
       math(EXPR index "${part} - 1")
       add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter})
-      # One process runs every case of its part: the time allowed is the cases' together.
-      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RESOURCE_GROUPS screens:1
+      # One process runs every case of its part: the time allowed is the cases' together. The
+      # programs cut into the most parts are the longest: CTest starts them first (until its
+      # own record of earlier runs knows better), so that no long part starts last.
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RESOURCE_GROUPS screens:1 COST ${parts}
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=${index}")
     endforeach()
     return()
