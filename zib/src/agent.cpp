@@ -307,6 +307,9 @@ void Zib::exit() {
     detail::AgentState& state = live();
     clear();
     Pool& owner = *live().pool;  // clear() runs handlers: the agent may have gone meanwhile
+    // Those handlers may also have drawn with the agent again; an exited agent can clear
+    // nothing, so what they drew goes now, with no update that could run them once more.
+    detail::deleteDrawings(state);
     for (long long line : std::exchange(state.arclines, {})) {  // an arc cut short by the exit
         owner.canvas({"delete", line});
     }

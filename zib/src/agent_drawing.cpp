@@ -260,10 +260,9 @@ void detail::dropButton(AgentState& state, long long item) {
     }
 }
 
-void Zib::clear() {
-    detail::AgentState& state = live();
+bool detail::deleteDrawings(AgentState& state) {
     if (state.itemlist.empty()) {
-        return;
+        return false;
     }
     std::vector<tk::Word> remove{"delete"};
     remove.insert(remove.end(), state.itemlist.begin(), state.itemlist.end());
@@ -272,7 +271,14 @@ void Zib::clear() {
     for (long long item : items) {
         detail::dropButton(state, item);
     }
-    state.pool->app()->update();
+    return true;
+}
+
+void Zib::clear() {
+    detail::AgentState& state = live();
+    if (detail::deleteDrawings(state)) {
+        state.pool->app()->update();
+    }
 }
 
 void Zib::clear(long long item) { clear(std::vector<long long>{item}); }

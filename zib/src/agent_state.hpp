@@ -54,6 +54,9 @@ struct AgentState {
 
 // Destroys the push button that the deleted canvas item `item` showed, if it showed one.
 void dropButton(AgentState& state, long long item);
+// Deletes every item the agent drew, push buttons included, without an update; false when it
+// had drawn nothing.
+bool deleteDrawings(AgentState& state);
 
 // The Tk photo image behind a registered image shape.
 std::string shapeImage(const std::string& name);

@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "agent_fixture.hpp"
@@ -117,6 +119,37 @@ TEST_F(Reentry, ExitAndDropOfTheRunningHandleEndsEveryAnimationQuietly) {
         EXPECT_FALSE(pool.getaction()) << c.name;
         EXPECT_EQ(sortedItems(), others) << c.name;
         EXPECT_EQ(pool.getzibs(), (std::vector<Zib>{agent, bystander})) << c.name;
+    }
+}
+
+// An exit clears the agent's drawings with an update, and a handler that update runs may draw
+// with the agent once more: that goes too, a push button's widget with it, as no exited agent
+// can clear anything.
+TEST_F(Reentry, WhatAHandlerDrawsWhileTheAgentExitsGoesWithIt) {
+    const std::vector<std::pair<const char*, std::function<void(Zib&)>>> drawings = {
+        {"write", [](Zib& z) { z.write("late"); }},
+        {"button", [](Zib& z) { z.button("late", [](const PoolEvent&) {}); }},
+        {"dot", [](Zib& z) { z.dot(); }},
+    };
+    const std::vector<long long> others = sortedItems();
+    for (const auto& [name, draw] : drawings) {
+        Zib walker(pool);
+        walker.setspeed("max");
+        walker.move(20);  // a line: the exit has something to clear, and updates
+        std::string widget;
+        tk::Command handler = duringNextStep([&] {
+            draw(walker);
+            const long long item = walker.getlastitem();
+            if (type(item) == "window") {
+                widget = pool.canvas({"itemcget", item, "-window"}).str();
+            }
+        });
+        walker.exit();
+        EXPECT_EQ(sortedItems(), others) << name;
+        if (std::string(name) == "button") {
+            ASSERT_FALSE(widget.empty()) << "the handler did not run";
+            EXPECT_FALSE(pool.app()->call({"winfo", "exists", widget}).toBool());
+        }
     }
 }
 
