@@ -18,16 +18,15 @@ zib_windows_gtest() {
 # time waiting (for Wine's window management, for its own timers), not computing: programs run
 # side by side finish the suite several times sooner. Each screen is a virtual X server with
 # a Wine prefix and server of its own, so that no two programs share a desktop, a keyboard
-# focus or a pointer. CTest hands each test one screen (the resource file written here and
-# `RESOURCE_GROUPS screens:1` in cmake/test_discovery.cmake); wine-test-run finds the screen's
-# display and prefix by its number.
+# focus or a pointer. CTest hands each test one screen (cmake/wine_tests.cmake says how many
+# there are); wine-test-run finds the screen's display and prefix by its number.
 #
 # Wine's windows live inside one virtual desktop window per prefix. Without a window manager on
 # the virtual X server Wine waits up to two seconds for every top-level window it takes down,
 # which made a test with a window cost about 2.5 s; inside a virtual desktop it costs well
 # under one.
 zib_windows_screens_start() {
-  local count=$1 screens="$zib_windows_build/screens" template resources screen separator=""
+  local count=$1 screens="$zib_windows_build/screens" template screen
   zib_wine_environment
   # Wine's first start (half a minute) once, into a prefix that every screen gets a copy of.
   template="$screens/template"
@@ -42,23 +41,20 @@ zib_windows_screens_start() {
     WINEPREFIX="$template" wineserver -w   # the registry is written when the server ends
     touch "$template/.complete"
   fi
-  resources='{"version": {"major": 1, "minor": 0}, "local": [{"screens": ['
   for ((screen = 0; screen < count; screen++)); do
     zib_start_xvfb
     rm -rf "${screens:?}/$screen"
     mkdir -p "$screens/$screen"
     cp -a "$template" "$screens/$screen/prefix"
     echo "$zib_xvfb_display" >"$screens/$screen/display"
+    zib_on_exit "rm -f '$screens/$screen/display'"   # the screen is gone with the command
     # A server that stays for the whole run, and Wine's helper processes started by a
     # throwaway program: started by the first test they would hold its output pipe open.
     WINEPREFIX="$screens/$screen/prefix" wineserver -p
     zib_on_exit "WINEPREFIX='$screens/$screen/prefix' wineserver -k 2>/dev/null || true"
     WINEPREFIX="$screens/$screen/prefix" DISPLAY="$zib_xvfb_display" wine cmd /c exit \
       >/dev/null 2>&1 </dev/null
-    resources+="$separator{\"id\": \"$screen\", \"slots\": 1}"
-    separator=", "
   done
-  echo "$resources]}]}" >"$screens/resources.json"
 }
 
 # nlohmann/json for the score list's tests: headers only, so Debian's own package serves the
