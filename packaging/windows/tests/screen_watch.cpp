@@ -5,10 +5,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
-#include <sys/select.h>
 
 #include <chrono>
 #include <stdexcept>
+
+#include "x_connection_posix.hpp"
 
 namespace zib::testing {
 
@@ -111,17 +112,9 @@ bool ScreenWatch::waitForDamage(std::chrono::steady_clock::time_point deadline) 
                 return true;
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (!zib::testing::waitForConnection(display, deadline)) {
             return false;
         }
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(ConnectionNumber(display), &readable);
-        timeval limit{static_cast<time_t>(left.count() / 1000000),
-                      static_cast<suseconds_t>(left.count() % 1000000)};
-        select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &limit);
     }
 }
 
@@ -129,14 +122,7 @@ void ScreenWatch::focus() {
     Display* display = static_cast<Display*>(display_);
     // What a window manager does for a client that takes part in focusing (ICCCM's
     // WM_TAKE_FOCUS): it asks the client to take the focus, and the client sets it itself.
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_TAKE_FOCUS", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window_, False, NoEventMask, &event);
+    zib::testing::sendWmProtocol(display, window_, "WM_TAKE_FOCUS");
     XSetInputFocus(display, window_, RevertToParent, CurrentTime);
     XSync(display, False);
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tk_test_support.hpp"
+#include "x_connection_posix.hpp"
 
 namespace zib::testing {
 
@@ -22,14 +23,7 @@ Display* openDisplay() {
 }
 
 void sendDeleteWindow(Display* display, Window frame) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = frame;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, frame, False, NoEventMask, &event);
+    sendWmProtocol(display, frame, "WM_DELETE_WINDOW");
     XSync(display, False);
 }
 
@@ -122,17 +116,9 @@ WindowWatch::Mapped WindowWatch::waitFor(const std::function<Mapped(const void* 
                 return found;
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (!waitForConnection(display, deadline)) {
             return {};
         }
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(ConnectionNumber(display), &readable);
-        timeval limit{static_cast<time_t>(left.count() / 1000000),
-                      static_cast<suseconds_t>(left.count() % 1000000)};
-        select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &limit);
     }
 }
 
@@ -215,6 +201,32 @@ bool WindowWatch::waitForDescendantAt(std::uintptr_t window, int x, int y, int d
         },
         timeoutMs);
     return found.window != 0;
+}
+
+void sendWmProtocol(Display* display, Window window, const char* protocol) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+bool waitForConnection(Display* display, std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        return false;
+    }
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(ConnectionNumber(display), &readable);
+    timeval limit{static_cast<time_t>(left.count() / 1000000),
+                  static_cast<suseconds_t>(left.count() % 1000000)};
+    select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &limit);
+    return true;
 }
 
 }  // namespace zib::testing
