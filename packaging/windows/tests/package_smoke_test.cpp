@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,13 +34,22 @@ struct Ended {
     std::string output, errors;
 };
 
+// Where a started program's standard streams go.
+enum class Streams {
+    // Output and errors into files in memory, input from /dev/null: a redirection.
+    Redirected,
+    // All three on a terminal of the test's, which Wine turns into the program's console.
+    Terminal,
+};
+
 // A program started in `folder` with the test's environment, minus anything that would show
-// Tcl where its libraries are, plus Wine's settings of the Windows build. Its standard output
-// and error go into files in memory: a pipe could fill up while nobody reads it, and one that
-// a helper process of Wine's inherits would never end.
+// Tcl where its libraries are, plus Wine's settings of the Windows build. Redirected output
+// goes into files in memory: a pipe could fill up while nobody reads it, and one that a helper
+// process of Wine's inherits would never end.
 class Started {
   public:
-    Started(const std::vector<std::string>& argv, const fs::path& folder)
+    Started(const std::vector<std::string>& argv, const fs::path& folder,
+            Streams streams = Streams::Redirected)
         : output_(memfd_create("output", MFD_CLOEXEC)),
           errors_(memfd_create("errors", MFD_CLOEXEC)) {
         if (output_ < 0 || errors_ < 0) {
@@ -47,9 +58,21 @@ class Started {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawn_file_actions_adddup2(&actions, output_, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, errors_, STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (streams == Streams::Terminal) {
+            // A session of its own, so that the terminal opened first becomes its controlling
+            // one, as a shell's terminal is.
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+            const std::string terminal = openTerminal();
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminal.c_str(), O_RDWR, 0);
+            posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, output_, STDOUT_FILENO);
+            posix_spawn_file_actions_adddup2(&actions, errors_, STDERR_FILENO);
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        }
         std::vector<std::string> environment{"WINEPREFIX=" ZIB_WINE_PREFIX,
                                              "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEDEBUG=-all"};
         for (char** entry = environ; *entry; ++entry) {
@@ -68,8 +91,9 @@ class Started {
         }
         envp.push_back(nullptr);
         const int failed =
-            posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+            posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
         if (failed) {
             pid_ = 0;
             throw std::runtime_error("cannot start " + argv[0]);
@@ -82,6 +106,9 @@ class Started {
         }
         close(output_);
         close(errors_);
+        if (terminal_ >= 0) {
+            close(terminal_);
+        }
     }
     Started(const Started&) = delete;
     Started& operator=(const Started&) = delete;
@@ -94,12 +121,33 @@ class Started {
             ended.status = WEXITSTATUS(status);
         }
         pid_ = 0;
-        ended.output = contents(output_);
+        ended.output = terminal_ >= 0 ? fromTerminal() : contents(output_);
         ended.errors = contents(errors_);
         return ended;
     }
 
   private:
+    // The terminal's far side, kept here; its name, for the program to open.
+    std::string openTerminal() {
+        terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) {
+            throw std::runtime_error("no terminal");
+        }
+        return ptsname(terminal_);
+    }
+
+    // What the terminal received: the console's own output, with its control sequences. Read
+    // once the program has ended; its few lines fit the terminal's buffer.
+    std::string fromTerminal() const {
+        fcntl(terminal_, F_SETFL, fcntl(terminal_, F_GETFL) | O_NONBLOCK);
+        std::string bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = read(terminal_, buffer, sizeof buffer)) > 0;) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        return bytes;
+    }
+
     static std::string contents(int file) {
         std::string text;
         char buffer[4096];
@@ -114,11 +162,44 @@ class Started {
     }
 
     int output_, errors_;
+    int terminal_ = -1;
     pid_t pid_ = 0;
 };
 
 Ended run(const std::vector<std::string>& argv, const fs::path& folder) {
     return Started(argv, folder).end();
+}
+
+// The text a person reads on the terminal. Wine's console draws on it with control sequences
+// (the cursor hidden and shown around each character, a space as a step to the right): the
+// printable characters and line ends are kept, a step right is a space, the rest and empty
+// lines left out.
+std::string shownText(const std::string& bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (c == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+            // Parameters and intermediate bytes, up to the final byte (0x40 to 0x7e).
+            std::size_t final = at + 2;
+            while (final < bytes.size() && (bytes[final] < 0x40 || bytes[final] > 0x7e)) {
+                ++final;
+            }
+            if (final < bytes.size() && bytes[final] == 'C') {
+                const std::string steps = bytes.substr(at + 2, final - at - 2);
+                const bool counted =
+                    !steps.empty() && steps.find_first_not_of("0123456789") == std::string::npos;
+                text.append(counted ? std::stoul(steps) : 1, ' ');
+            }
+            at = final;
+        } else if (c == '\n') {
+            if (!text.empty() && !text.ends_with('\n')) {
+                text += c;
+            }
+        } else if (static_cast<unsigned char>(c) >= ' ' && c != '\x7f') {
+            text += c;
+        }
+    }
+    return text;
 }
 
 class WindowsPackage : public ::testing::Test {
@@ -274,13 +355,22 @@ bool gameOverShown(const Picture& picture) {
            picture.at(picture.width / 2 + 68, y) == Pixel{255, 0, 0};
 }
 
-// A whole game under Wine ends in the same log as on Linux: what the Linux build's own reader
-// reads back and its writer writes again byte for byte, LF only. The German line reaches the
-// redirected output.
-TEST_F(WindowsPackage, GamePlayedToTheEndWritesTheLogAsOnLinuxAndTellsTheRedirectedOutput) {
+// A whole game under Wine, its output redirected or started from a console (Wine's console on a
+// terminal), as a player or a teacher starts it by hand.
+class WindowsGame : public WindowsPackage, public ::testing::WithParamInterface<Streams> {};
+
+// It ends in the same log as on Linux: what the Linux build's own reader reads back and its
+// writer writes again byte for byte, LF only. The German line reaches the redirection, or the
+// console, although the game opens no console of its own.
+TEST_P(WindowsGame, PlayedToTheEndWritesTheLogAsOnLinuxAndTellsItsOutput) {
     const fs::path bin = unpacked();
     WindowWatch watch;
-    Started game({"wine", (bin / "blokwerk.exe").string()}, bin);
+    // From the console of a command prompt, as Windows starts a windowed program there: with no
+    // standard handles (Wine alone would hand over its console's).
+    Started game(GetParam() == Streams::Terminal
+                     ? std::vector<std::string>{"wine", ZIB_CONSOLE_STARTER, "blokwerk.exe"}
+                     : std::vector<std::string>{"wine", (bin / "blokwerk.exe").string()},
+                 bin, GetParam());
     const WindowWatch::Mapped window = watch.waitForMap("Blokwerk", 60000);
     ASSERT_NE(window.window, 0u) << "no game window appeared";
     ScreenWatch screen(window.window);
@@ -301,9 +391,15 @@ TEST_F(WindowsPackage, GamePlayedToTheEndWritesTheLogAsOnLinuxAndTellsTheRedirec
     watch.sendCloseRequest(window.window);
     const Ended ended = game.end();
     EXPECT_EQ(ended.status, 0);
-    EXPECT_EQ(ended.errors, "");
-    // A line of a console program: CR LF, as Windows writes text.
-    EXPECT_EQ(ended.output, std::string(blokwerk::Spiellog::MELDUNG_NEU) + "\r\n");
+    if (GetParam() == Streams::Terminal) {
+        // The console's lines, errors included, as the terminal shows them.
+        EXPECT_EQ(shownText(ended.output), std::string(blokwerk::Spiellog::MELDUNG_NEU) + "\n")
+            << ended.output;
+    } else {
+        EXPECT_EQ(ended.errors, "");
+        // A line of a console program: CR LF, as Windows writes text.
+        EXPECT_EQ(ended.output, std::string(blokwerk::Spiellog::MELDUNG_NEU) + "\r\n");
+    }
 
     // The log is written where the game was started.
     std::ifstream file(bin / blokwerk::Spiellog::DATEINAME, std::ios::binary);
@@ -317,6 +413,13 @@ TEST_F(WindowsPackage, GamePlayedToTheEndWritesTheLogAsOnLinuxAndTellsTheRedirec
     std::ifstream again(rewritten, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Started, WindowsGame,
+                         ::testing::Values(Streams::Redirected, Streams::Terminal),
+                         [](const ::testing::TestParamInfo<Streams>& info) {
+                             return info.param == Streams::Terminal ? "FromAConsole"
+                                                                    : "WithItsOutputRedirected";
+                         });
 
 TEST_F(WindowsPackage, DemonstrationPrintsItsBannerThroughTheRedirectionAndEndsWhenClosed) {
     const fs::path bin = unpacked();
