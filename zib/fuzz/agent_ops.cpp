@@ -166,7 +166,7 @@ void Session::drawingOp(Zib& agent, const Op& op) {
             agent.sing(op.text[0], (op.flags & 0x08) != 0);
             return;
         case OpKind::AgentWait:
-            // A busy wait of the given length: long ones are left out, they only cost time.
+            // A wait of the given length: long ones are left out, they only cost time.
             if (std::isnan(op.num[0]) || op.num[0] <= 3) {
                 agent.wait(op.num[0]);
             }

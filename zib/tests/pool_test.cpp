@@ -469,7 +469,7 @@ TEST(PoolLifecycle, APoolDestroyedByAHandlerInAnyUpdateEndsTheOperationQuietly) 
     }
 }
 
-// The platform table: what the pool reports of its size, and the clock of the busy wait. Each
+// The platform table: what the pool reports of its size, and the clock of `_timecounter`. Each
 // suite runs on its own system only (cmake/platform_tests.cmake).
 
 TEST(PoolLinux, ReportedSizeIsTheWidgetSizeMinusTwoAndTheClockTheWallClock) {

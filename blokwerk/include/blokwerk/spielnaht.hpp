@@ -15,8 +15,8 @@ struct Spielnaht {
     // The next kind of piece as an index into Spielstein::typen (0 to 6). Empty: uniformly
     // at random.
     std::function<int()> zufall = {};
-    // A busy pause of `ms` milliseconds, by `agent`. Empty: the agent's own wait(), which
-    // handles no events meanwhile.
+    // A pause of `ms` milliseconds, by `agent`, in which no events are handled. Empty: the
+    // agent's own wait(), which sleeps meanwhile.
     std::function<void(const zib::Zib& agent, double ms)> pause = {};
     // Whether the constructor ends in the event loop (the program) or returns at once, so that
     // a test can drive the window itself.
