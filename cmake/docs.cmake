@@ -52,8 +52,10 @@ add_custom_command(
   VERBATIM)
 add_custom_target(docs DEPENDS ${ZIB_DOCS_OUTPUT}/html/index.html)
 
-# Any warning fails the reference: an undocumented public name, a broken reference.
-if(BUILD_TESTING)
+# Any warning fails the reference: an undocumented public name, a broken reference. The
+# reference is the same for every system: a cross build (Windows) leaves the check to the
+# native one.
+if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME zib_reference_builds_without_warning
            COMMAND ${ZIB_DOXYGEN} ${ZIB_DOCS_OUTPUT}/Doxyfile
            WORKING_DIRECTORY ${ZIB_DOCS_OUTPUT})
