@@ -42,6 +42,10 @@ enum class Streams {
     Terminal,
 };
 
+void PrintTo(Streams streams, std::ostream* out) {
+    *out << (streams == Streams::Terminal ? "terminal" : "redirected");
+}
+
 // A program started in `folder` with the test's environment, minus anything that would show
 // Tcl where its libraries are, plus Wine's settings of the Windows build. Redirected output
 // goes into files in memory: a pipe could fill up while nobody reads it, and one that a helper
