@@ -241,8 +241,8 @@ int subsystem(const fs::path& program) {
 
 TEST_F(WindowsPackage, HoldsTheProgramsWithTheirLibrariesAndOpensNoConsoleForTheWindowedOnes) {
     const fs::path bin = unpacked();
-    for (const char* file :
-         {"blokwerk.exe", "zib-demo.exe", "tcl86.dll", "tk86.dll", "zlib1.dll"}) {
+    for (const char* file : {"blokwerk.exe", "zib-demo.exe", "blokwerk-bestenliste.exe",
+                             "tcl86.dll", "tk86.dll", "zlib1.dll"}) {
         EXPECT_TRUE(fs::is_regular_file(bin / file)) << file;
     }
     for (const char* library : {"tcl8.6/init.tcl", "tk8.6/tk.tcl"}) {
@@ -251,6 +251,8 @@ TEST_F(WindowsPackage, HoldsTheProgramsWithTheirLibrariesAndOpensNoConsoleForThe
     EXPECT_TRUE(fs::is_regular_file(bin / ".." / "LIESMICH.txt"));
     EXPECT_EQ(subsystem(bin / "blokwerk.exe"), 2);
     EXPECT_EQ(subsystem(bin / "zib-demo.exe"), 2);
+    // The score list prints tables for a command prompt: a console program.
+    EXPECT_EQ(subsystem(bin / "blokwerk-bestenliste.exe"), 3);
 }
 
 // Pixels of the black board, inside its frame, that show something: the falling piece.
@@ -416,6 +418,12 @@ TEST_P(WindowsGame, PlayedToTheEndWritesTheLogAsOnLinuxAndTellsItsOutput) {
     ASSERT_TRUE(blokwerk::Spiellog::schreiben(rewritten, *records));
     std::ifstream again(rewritten, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), bytes);
+
+    // The download's score list reads it where the game wrote it: the one game, ranked first.
+    const Ended listed = run({"wine", (bin / "blokwerk-bestenliste.exe").string()}, bin);
+    EXPECT_EQ(listed.status, 0) << listed.errors;
+    EXPECT_TRUE(listed.output.starts_with("Rang ")) << listed.output;
+    EXPECT_NE(listed.output.find("\r\n   1  "), std::string::npos) << listed.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Started, WindowsGame,
