@@ -59,6 +59,7 @@ class Started {
         if (output_ < 0 || errors_ < 0) {
             throw std::runtime_error("no file in memory");
         }
+        const std::string terminal = streams == Streams::Terminal ? openTerminal() : "";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -68,7 +69,6 @@ class Started {
             // A session of its own, so that the terminal opened first becomes its controlling
             // one, as a shell's terminal is.
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-            const std::string terminal = openTerminal();
             posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminal.c_str(), O_RDWR, 0);
             posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
             posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
