@@ -74,6 +74,7 @@ detail::AgentState& Zib::live() const {
     if (!state_->pool) {
         throw ZibError("This Zib has exited and no longer lives in a Pool.");
     }
+    state_->pool->requireWindow();
     return *state_;
 }
 

@@ -41,7 +41,6 @@ class InputDialog {
     void build(const std::string& prompt);
     void takeDown() noexcept;
     void answer(std::optional<std::string> text);
-    bool windowExists();
 
     tk::App& app_;
     std::string owner_;  // the top-level window of the pool
@@ -78,7 +77,7 @@ InputDialog::~InputDialog() { takeDown(); }
 void InputDialog::takeDown() noexcept {
     // Only left over when something failed on the way: nothing may stay behind.
     try {
-        if (app_.hasMainWindow() && windowExists()) {
+        if (app_.windowExists(path_)) {
             app_.call({"destroy", path_});
         }
         app_.call({"unset", "-nocomplain", waitVariable_});
@@ -133,8 +132,6 @@ void InputDialog::answer(std::optional<std::string> text) {
     app_.call({"set", waitVariable_, 1});
 }
 
-bool InputDialog::windowExists() { return app_.call({"winfo", "exists", path_}).toBool(); }
-
 std::optional<std::string> InputDialog::run() {
     // Tk's own dialogs place, grab and restore this way: centred over the owner, the grab and
     // focus that were in effect before come back afterwards.
@@ -143,7 +140,7 @@ std::optional<std::string> InputDialog::run() {
     if (!answered_) {
         app_.call({"tkwait", "variable", waitVariable_});
     }
-    if (app_.hasMainWindow() && windowExists()) {
+    if (app_.windowExists(path_)) {
         app_.call({"::tk::RestoreFocusGrab", path_, entry_});
     }
     return text_;
@@ -206,7 +203,7 @@ std::optional<std::string> Zib::read(const std::string& msg) {
     }
     // Keys bound through listen() go to the canvas: they must reach it again, whatever the
     // answer and even when the answer cannot be converted.
-    if (app->hasMainWindow() && app->call({"winfo", "exists", canvas}).toBool()) {
+    if (app->windowExists(canvas)) {
         app->call({"focus", canvas});
     }
     if (!text) {
@@ -220,7 +217,8 @@ bool Zib::message(const std::string& msgtype, const std::string& msg) {
     tk::wholeText(msgtype);  // refused as text, not named as an unknown type
     tk::wholeText(msg);
     const std::shared_ptr<tk::App> app = owner.app();
-    const std::string window = app->call({"winfo", "toplevel", owner.path()}).str();
+    const std::string canvas = owner.path();
+    const std::string window = app->call({"winfo", "toplevel", canvas}).str();
     const std::string type = normalisedType(msgtype);
     const MessageKind* kind = findKind(type);
     if (!kind) {
@@ -232,6 +230,11 @@ bool Zib::message(const std::string& msgtype, const std::string& msg) {
                              type, "-message", msg, "-parent", window})
                       .str();
     } catch (const TkError&) {
+        // Closing the window under the box ends it too, and its script then fails: that is no
+        // fault of the type.
+        if (!app->windowExists(canvas)) {
+            throw WindowClosedError();
+        }
         throw ZibError("Invalid messagetype " + type);
     }
     return pressed == kind->yes;

@@ -131,12 +131,13 @@ void Zib::button(const std::string& text, PoolHandler func) {
     const std::string font = _toTkFont(state.font);
     const PoolEvent record{
         .type = "ButtonWidget", .name = text, .char_ = "", .pos = Point{0, 0}, .time = 0};
-    tk::Command command =
-        app.createCommand([func = std::move(func), record](std::span<const tk::Obj>) {
+    tk::Command command = app.createCommand(
+        [func = std::move(func), record](std::span<const tk::Obj>) {
             if (func) {
                 func(record);
             }
-        });
+        },
+        [text](auto) { return "the push button \"" + text + "\""; });
     const std::string path = freshButtonPath(owner);
     app.call({"button", path, "-text", text, "-font", font, "-fg", foreground, "-bg", background,
               "-activeforeground", foreground, "-activebackground", activeBackground, "-cursor",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agent_state.hpp"
+#include "closed_window_end.hpp"
 #include "color_pool.hpp"
 #include "platform.hpp"
 #include "widget_names.hpp"
@@ -43,6 +44,7 @@ int chosenSize(std::optional<int> given, int fallback) {
 double Pool::_timecounter() { return platform::clockSeconds(); }
 
 Pool::Pool(PoolOptions options) {
+    detail::endQuietlyOnClosedWindow();
     // Texts are refused before any window is made.
     tk::wholeText(options.title);
     tk::wholeText(options.pos);
@@ -81,10 +83,10 @@ void Pool::build(const PoolOptions& options) {
             _rearrange();
         }
     });
-    app_->call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
-    app_->call({"focus", pathWord_});
+    call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
+    call({"focus", pathWord_});
     if (standalone_) {
-        app_->call({"pack", pathWord_, "-fill", "both", "-expand", 1});
+        call({"pack", pathWord_, "-fill", "both", "-expand", 1});
         _setpos(options.pos);
     }
 }
@@ -183,7 +185,7 @@ void refuseStoredScripts(std::span<const tk::Word> subcommand) {
 
 tk::Obj Pool::canvas(std::initializer_list<tk::Word> subcommand) {
     refuseStoredScripts({subcommand.begin(), subcommand.size()});
-    tk::Obj result = app_->call(pathWord_, subcommand);
+    tk::Obj result = call(pathWord_, subcommand);
     noteStacking({subcommand.begin(), subcommand.size()}, result);
     return result;
 }
@@ -194,14 +196,53 @@ tk::Obj Pool::canvas(std::span<const tk::Word> subcommand) {
     words.reserve(subcommand.size() + 1);
     words.emplace_back(pathWord_);
     words.insert(words.end(), subcommand.begin(), subcommand.end());
-    tk::Obj result = app_->call(words);
+    tk::Obj result = call(words);
     noteStacking(subcommand, result);
     return result;
 }
 
+tk::Obj Pool::call(std::initializer_list<tk::Word> words) {
+    return call(std::span<const tk::Word>(words.begin(), words.size()));
+}
+
+tk::Obj Pool::call(std::span<const tk::Word> words) {
+    try {
+        return app_->call(words);
+    } catch (const TkError&) {
+        rethrowToolkitFailure();
+    }
+}
+
+tk::Obj Pool::call(const tk::Word& head, std::initializer_list<tk::Word> rest) {
+    try {
+        return app_->call(head, rest);
+    } catch (const TkError&) {
+        rethrowToolkitFailure();
+    }
+}
+
+void Pool::update() {
+    try {
+        app_->update();
+    } catch (const TkError&) {
+        rethrowToolkitFailure();
+    }
+}
+
+void Pool::rethrowToolkitFailure() const {
+    requireWindow();
+    throw;
+}
+
+void Pool::requireWindow() const {
+    if (!app_->windowExists(path_)) {
+        throw WindowClosedError();
+    }
+}
+
 bool Pool::survivesUpdate() {
     const std::weak_ptr<const bool> alive = lifetime_;
-    app_->update();
+    update();
     return !alive.expired();
 }
 
@@ -209,15 +250,14 @@ int Pool::getwidth() {
     if (!survivesUpdate()) {
         return 0;  // a handler destroyed the pool: there is no window left to measure
     }
-    return static_cast<int>(app_->call({"winfo", "width", pathWord_}).toInt()) - (OS_LINUX ? 2 : 4);
+    return static_cast<int>(call({"winfo", "width", pathWord_}).toInt()) - (OS_LINUX ? 2 : 4);
 }
 
 int Pool::getheight() {
     if (!survivesUpdate()) {
         return 0;
     }
-    return static_cast<int>(app_->call({"winfo", "height", pathWord_}).toInt()) -
-           (OS_LINUX ? 2 : 4);
+    return static_cast<int>(call({"winfo", "height", pathWord_}).toInt()) - (OS_LINUX ? 2 : 4);
 }
 
 ColorValue Pool::getbgcolor() {
@@ -229,6 +269,7 @@ ColorValue Pool::getbgcolor() {
 }
 
 void Pool::setbgcolor(const ColorValue& color) {
+    requireWindow();  // before the colour, which would fail first and be blamed
     // A blank text is "no colour" everywhere in the module; a canvas cannot be transparent,
     // so it falls back to white like an absent colour.
     ColorValue stored = color.empty() ? ColorValue("white") : color;
@@ -241,7 +282,7 @@ std::optional<std::string> Pool::getbgimage() {
     if (!hasBgimage_) {
         return std::nullopt;
     }
-    return app_->call({shownImage_, "cget", "-file"}).str();
+    return call({shownImage_, "cget", "-file"}).str();
 }
 
 void Pool::setbgimage(const std::optional<std::string>& filename) {
@@ -250,12 +291,11 @@ void Pool::setbgimage(const std::optional<std::string>& filename) {
         return;  // the same file is not read again
     }
     // A file that cannot be read fails here, before anything has changed.
-    std::string image = filename
-                            ? app_->call({"image", "create", "photo", "-file", *filename}).str()
-                            : app_->call({"image", "create", "photo"}).str();
+    std::string image = filename ? call({"image", "create", "photo", "-file", *filename}).str()
+                                 : call({"image", "create", "photo"}).str();
     if (firstCall) {
         auto imageSize = [&](const char* dimension, int fallback) {
-            return filename ? static_cast<int>(app_->call({"image", dimension, image}).toInt())
+            return filename ? static_cast<int>(call({"image", dimension, image}).toInt())
                             : fallback;
         };
         int width = chosenSize(initialsize_.first, imageSize("width", DEFAULTSIZE.first));
@@ -264,24 +304,24 @@ void Pool::setbgimage(const std::optional<std::string>& filename) {
         canvas({"create", "image", 0, 0, "-image", image});  // item 1, centred on the origin
     } else {
         canvas({"itemconfigure", 1, "-image", image});
-        app_->call({"image", "delete", shownImage_});
+        call({"image", "delete", shownImage_});
     }
     shownImage_ = image;
     hasBgimage_ = firstCall || filename.has_value();  // the first blank image counts as an image
-    app_->update();
+    update();
 }
 
 std::optional<std::string> Pool::gettitle() {
     if (!standalone_) {
         return std::nullopt;
     }
-    return app_->call({"wm", "title", root_}).str();
+    return call({"wm", "title", root_}).str();
 }
 
 void Pool::settitle(const std::string& title) {
     tk::wholeText(title);  // refused in an embedded pool too, which shows no title
     if (standalone_) {
-        app_->call({"wm", "title", root_, title});
+        call({"wm", "title", root_, title});
     }
 }
 
@@ -296,7 +336,7 @@ std::vector<Zib> Pool::getzibs() const {
 
 int Pool::getresolution() {
     auto metric = [&](const char* what) {
-        return static_cast<double>(app_->call({"winfo", what, pathWord_}).toInt());
+        return static_cast<double>(call({"winfo", what, pathWord_}).toInt());
     };
     double horizontal = metric("screenwidth") / (metric("screenmmwidth") / 25.4);
     double vertical = metric("screenheight") / (metric("screenmmheight") / 25.4);
@@ -321,7 +361,8 @@ void Pool::ready() {
 
 void Pool::close() {
     if (standalone_) {
-        app_->call({"destroy", root_});
+        requireWindow();  // Tk destroys a window that is gone without a word
+        call({"destroy", root_});
     }
 }
 
@@ -371,10 +412,10 @@ void Pool::_setpos(std::string pos) {
     }
     std::transform(pos.begin(), pos.end(), pos.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    long long w = app_->call({"winfo", "width", pathWord_}).toInt();
-    long long h = app_->call({"winfo", "height", pathWord_}).toInt();
-    long long sw = app_->call({"winfo", "screenwidth", pathWord_}).toInt();
-    long long sh = app_->call({"winfo", "screenheight", pathWord_}).toInt();
+    long long w = call({"winfo", "width", pathWord_}).toInt();
+    long long h = call({"winfo", "height", pathWord_}).toInt();
+    long long sw = call({"winfo", "screenwidth", pathWord_}).toInt();
+    long long sh = call({"winfo", "screenheight", pathWord_}).toInt();
     const std::string cx = std::to_string(floorHalf(sw - w));
     const std::string cy = std::to_string(floorHalf(sh - h));
     std::string place = "+0+0";  // any name not in the table
@@ -384,7 +425,7 @@ void Pool::_setpos(std::string pos) {
                     (placement.y.empty() ? "+" + cy : std::string(placement.y));
         }
     }
-    app_->call({"wm", "geometry", root_, std::to_string(w) + "x" + std::to_string(h) + place});
+    call({"wm", "geometry", root_, std::to_string(w) + "x" + std::to_string(h) + place});
 }
 
 }  // namespace zib

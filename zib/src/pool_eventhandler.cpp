@@ -1,3 +1,4 @@
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -5,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "handler_context.hpp"
 #include "zib/constants.hpp"
 #include "zib/pool.hpp"
 #include "zib/zib_error.hpp"
@@ -23,20 +25,34 @@ enum TkEventType {
     MouseWheel = 38,
 };
 
+// Tk's names of its event types by number, the way an event sequence spells them.
+// clang-format off
+constexpr std::array<std::string_view, MouseWheel + 1> eventNames = {
+    "", "", "Key", "KeyRelease", "Button", "ButtonRelease", "Motion", "Enter",           // 0-7
+    "Leave", "FocusIn", "FocusOut", "Keymap", "Expose", "GraphicsExpose", "NoExpose",     // 8-14
+    "Visibility", "Create", "Destroy", "Unmap", "Map", "MapRequest", "Reparent",          // 15-21
+    "Configure", "ConfigureRequest", "Gravity", "ResizeRequest", "Circulate",             // 22-26
+    "CirculateRequest", "Property", "SelectionClear", "SelectionRequest", "Selection",    // 27-31
+    "Colormap", "ClientMessage", "Mapping", "VirtualEvent", "Activate", "Deactivate",     // 32-37
+    "MouseWheel"};                                                                         // 38
+// clang-format on
+
+std::string_view eventName(long long type) {
+    return type >= 0 && type < static_cast<long long>(eventNames.size())
+               ? eventNames[static_cast<std::size_t>(type)]
+               : std::string_view();
+}
+
+// The PoolEvent type of the kinds that listen() hands on; empty for every other kind.
 std::string_view typeText(int type) {
     switch (type) {
         case KeyPress:
-            return "Key";
         case KeyRelease:
-            return "KeyRelease";
         case ButtonPress:
-            return "Button";
         case ButtonRelease:
-            return "ButtonRelease";
         case MotionNotify:
-            return "Motion";
         case MouseWheel:
-            return "MouseWheel";
+            return eventName(type);
         default:
             return {};
     }
@@ -73,6 +89,15 @@ std::optional<long long> timeStamp(const std::string& text) {
 }
 
 }  // namespace
+
+std::string detail::handlerContext(const std::string& sequence, const std::string& tkType) {
+    std::string context = "\"" + sequence + "\"";
+    if (std::optional<long long> type = wholeNumber(tkType)) {
+        const std::string_view name = eventName(*type);
+        context += " (" + (name.empty() ? "type " + tkType : std::string(name)) + " event)";
+    }
+    return context;
+}
 
 void Pool::_eventhandler(const TkEventFields& e, const PoolHandler& func) {
     long long type = wholeNumber(e.type).value_or(0);

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "handler_context.hpp"
 #include "pool_listeners.hpp"
 #include "timer_sequence.hpp"
 #include "zib/constants.hpp"
@@ -46,6 +47,7 @@ Pool::Listeners& Pool::listeners() {
 
 void Pool::listen(const std::string& seq, PoolHandler func, bool add) {
     tk::wholeText(seq);  // before a binding or timer is made: the wheel makes two of them
+    requireWindow();     // a timer needs no window, but a closed pool has no handlers to run
     constexpr std::string_view wheel = "MouseWheel";
     if (seq == "<Close>") {
         listenClose(std::move(func));
@@ -54,11 +56,11 @@ void Pool::listen(const std::string& seq, PoolHandler func, bool add) {
         std::string up = seq, down = seq;
         replaceAll(up, wheel, "Button-4");
         replaceAll(down, wheel, "Button-5");
-        bindOnCanvas({up, down}, std::move(func), add);
+        bindOnCanvas(seq, {up, down}, std::move(func), add);
     } else if (seq.find("Timer") != std::string::npos) {
         listenTimer(seq, std::move(func));
     } else {
-        bindOnCanvas({seq}, std::move(func), add);
+        bindOnCanvas(seq, {seq}, std::move(func), add);
     }
 }
 
@@ -66,22 +68,28 @@ void Pool::listenClose(PoolHandler func) {
     // Without a handler the close button does nothing: an empty protocol script would bring
     // back Tk's default, which destroys the window.
     const PoolEvent record{.type = "Close"};
-    tk::Command command = app_->createCommand([func = std::move(func), record](auto) {
-        if (func) {
-            func(record);
-        }
-    });
-    app_->call({"wm", "protocol", root_, "WM_DELETE_WINDOW", app_->storedScript(command)});
+    tk::Command command = app_->createCommand(
+        [func = std::move(func), record](auto) {
+            if (func) {
+                func(record);
+            }
+        },
+        [](auto) { return detail::handlerContext("<Close>"); });
+    call({"wm", "protocol", root_, "WM_DELETE_WINDOW", app_->storedScript(command)});
     listeners().close = std::move(command);  // the protocol names the new one now
 }
 
-void Pool::bindOnCanvas(const std::vector<std::string>& seqs, PoolHandler func, bool add) {
+void Pool::bindOnCanvas(const std::string& seq, const std::vector<std::string>& seqs,
+                        PoolHandler func, bool add) {
     tk::Command command;
     std::string script;  // empty: unbind
     if (func) {
-        command =
-            app_->createCommand([this, func = std::move(func)](std::span<const tk::Obj> args) {
+        command = app_->createCommand(
+            [this, func = std::move(func)](std::span<const tk::Obj> args) {
                 _eventhandler(fieldsOf(args), func);
+            },
+            [seq](std::span<const tk::Obj> args) {
+                return detail::handlerContext(seq, fieldsOf(args).type);
             });
         // The fields that fieldsOf() reads, in this order.
         const tk::Obj stored =
@@ -97,7 +105,7 @@ void Pool::bindOnCanvas(const std::vector<std::string>& seqs, PoolHandler func, 
     std::size_t bound = 0;
     try {
         for (const std::string& seq : seqs) {
-            app_->call({"bind", pathWord_, seq, script});
+            call({"bind", pathWord_, seq, script});
             ++bound;
         }
     } catch (const TkError&) {
@@ -131,7 +139,7 @@ void Pool::listenTimer(const std::string& seq, PoolHandler func) {
             }
             for (const std::string& modifier : chosen) {
                 for (const std::string& id : timerID_[modifier]) {
-                    app_->call({"after", "cancel", id});  // a timer that fired is no matter
+                    call({"after", "cancel", id});  // a timer that fired is no matter
                     owned.pendingTimers.erase(id);
                 }
                 timerID_.erase(modifier);
@@ -141,15 +149,19 @@ void Pool::listenTimer(const std::string& seq, PoolHandler func) {
         const PoolEvent record{.type = "Timer",
                                .name = timer.modifier == "Any" ? "" : timer.modifier};
         auto id = std::make_shared<std::string>();  // known once Tk has scheduled the timer
-        tk::Command command = app_->createCommand([this, id, func = std::move(func), record](auto) {
-            // Released before the handler runs: a handler may end the pool itself. The
-            // bridge keeps this function alive until it returns.
-            listeners_->pendingTimers.erase(*id);
-            func(record);
-        });
-        *id = app_->call({"after", timer.milliseconds, app_->storedScript(command)}).str();
+        tk::Command command = app_->createCommand(
+            [this, id, func = std::move(func), record](auto) {
+                // Released before the handler runs: a handler may end the pool itself. The
+                // bridge keeps this function alive until it returns.
+                listeners_->pendingTimers.erase(*id);
+                func(record);
+            },
+            [seq](auto) { return detail::handlerContext(seq); });
+        *id = call({"after", timer.milliseconds, app_->storedScript(command)}).str();
         owned.pendingTimers.emplace(*id, std::move(command));
         timerID_[timer.modifier].push_back(*id);
+    } catch (const WindowClosedError&) {
+        throw;
     } catch (const TkError&) {
         throw ZibError(detail::invalidSequenceMessage(timer.normalised));
     }

@@ -40,8 +40,7 @@ Pool::Listeners::~Listeners() {
         if (!sweepTimer_.empty()) {
             app.call({"after", "cancel", sweepTimer_});
         }
-        if (!close.name().empty() && app.hasMainWindow() &&
-            app.call({"winfo", "exists", root}).toBool()) {
+        if (!close.name().empty() && app.windowExists(root)) {
             app.call({"wm", "protocol", root, "WM_DELETE_WINDOW", ""});  // Tk's own close again
         }
     } catch (const std::exception&) {

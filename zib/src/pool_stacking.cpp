@@ -45,7 +45,7 @@ void Pool::noteStacking(std::span<const tk::Word> subcommand, const tk::Obj& res
 
 void Pool::_refresh() {
     restack();
-    app_->update();
+    update();
 }
 
 // The order that raising every agent's shape in registry order gives, reached with as few
@@ -65,7 +65,7 @@ void Pool::restack() {
     }
     for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
         if (agent->itemID != 0) {
-            app_->call(pathWord_, {"raise", agent->itemID});
+            call(pathWord_, {"raise", agent->itemID});
         }
     }
     stackingUnknown_ = false;
@@ -86,7 +86,7 @@ void Pool::placeCreatedItems() {
         auto next =
             std::find_if(owner == zibs_.end() ? zibs_.begin() : owner + 1, zibs_.end(), placed);
         if (next != zibs_.end()) {
-            app_->call(pathWord_, {"lower", *fresh, (*next)->itemID});
+            call(pathWord_, {"lower", *fresh, (*next)->itemID});
         }
     }
 }

@@ -347,8 +347,26 @@ TEST_F(Listen, UnhandledEventKindAndFailingHandlerEndOnlyTheirOwnEvent) {
     app.update();  // the failures are reported when the loop is next idle
     const std::string reported = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.calls, std::vector<std::string>{"b"}) << "the loop went on to the last event";
-    EXPECT_NE(reported.find(notHandled), std::string::npos) << reported;
-    EXPECT_NE(reported.find("handler broke"), std::string::npos) << reported;
+    // Each line names the sequence the handler was registered for and the event that came: a
+    // learner who bound "<Enter>" for the Enter key sees that the pointer came in instead.
+    EXPECT_EQ(reported,
+              "zib: error in event handler for \"<Enter>\" (Enter event): " + notHandled + "\n" +
+                  "zib: error in event handler for \"<Key-a>\" (Key event): handler broke\n");
+}
+
+TEST_F(Listen, FailingTimerAndCloseHandlersAreNamedInTheirReport) {
+    const auto fail = [](const PoolEvent&) { throw ZibError("handler broke"); };
+    pool.listen("<Control-Timer>", fail);
+    pool.listen("<Close>", fail);
+    ::testing::internal::CaptureStderr();
+    testing::sendCloseRequest(app, ".");
+    app.update();
+    app.update();  // the failures are reported when the loop is next idle
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    for (const char* line : {"zib: error in event handler for \"<Control-Timer>\": handler broke\n",
+                             "zib: error in event handler for \"<Close>\": handler broke\n"}) {
+        EXPECT_NE(reported.find(line), std::string::npos) << reported;
+    }
 }
 
 TEST_F(Listen, ConfigureReplacesTheRecentringBinding) {

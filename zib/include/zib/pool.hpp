@@ -51,8 +51,9 @@ struct PoolOptions {
 
 /// A window with a canvas whose origin lies in the middle, x pointing right, y pointing up, in
 /// pixels; the origin stays in the middle when the window changes size. Agents (Zib) live in a
-/// pool. Not copyable: Tk bindings refer to this object. Once the window is closed, every
-/// operation on the pool fails with TkError.
+/// pool. Not copyable: Tk bindings refer to this object. Once the window is closed (by the
+/// person, or by close()), every operation on the pool or its agents that needs the window fails
+/// with WindowClosedError, a TkError; a program that does not catch it ends quietly with status 0.
 ///
 ///     zib::Pool pool({.title = "Spiral"});  zib::Zib turtle(pool);  pool.ready();
 /// @ingroup pool
@@ -115,9 +116,11 @@ class Pool {
     /// one. A name Tk does not know is ignored.
     void setcursor(const std::string& name);
 
-    /// Runs the event loop until the window is closed; does nothing for an embedded pool.
+    /// Runs the event loop until the window is closed; does nothing for an embedded pool. What
+    /// the program does after it returns on a closed window fails with WindowClosedError.
     void ready();
-    /// Closes the window with everything on it; does nothing for an embedded pool.
+    /// Closes the window with everything on it; does nothing for an embedded pool. A pool whose
+    /// window is already closed fails with WindowClosedError, like every other operation.
     void close();
 
     /// Writes what the pool shows now to the file `path`, in the form its extension names
@@ -180,6 +183,18 @@ class Pool {
     // its agents.
     void takeDown() noexcept;
     void createCanvas();
+    // The toolkit's calls and update for this pool: a failure because the pool's window is gone
+    // arrives as WindowClosedError, any other as it is.
+    tk::Obj call(std::initializer_list<tk::Word> words);
+    tk::Obj call(std::span<const tk::Word> words);
+    tk::Obj call(const tk::Word& head, std::initializer_list<tk::Word> rest);
+    void update();
+    // Inside a handler of a toolkit failure: throws WindowClosedError when the pool's window is
+    // gone, else the failure itself.
+    [[noreturn]] void rethrowToolkitFailure() const;
+    // Throws WindowClosedError when the pool's window is gone: agents ask before they resolve a
+    // colour, which would otherwise fail first and blame the colour.
+    void requireWindow() const;
     // Runs Tk's update, and so any handler, which may destroy this very pool: true when the
     // pool is still there. After false nothing of it may be touched.
     bool survivesUpdate();
@@ -225,7 +240,10 @@ class Pool {
     /// event-sequence", showing "<Timer>" as "<Timer-0>"; a sequence Tk rejects fails with
     /// TkError. An event of a kind other than keys, buttons, motion and the wheel fails, when it
     /// arrives, with ZibError "Event-type cannot be handled by listen()" on the error output,
-    /// and the handler is not called.
+    /// and the handler is not called. That line, like the one for any handler that fails, names
+    /// the sequence and the kind of event that arrived:
+    /// `zib: error in event handler for "<Enter>" (Enter event): ...`; "<Enter>" is the pointer
+    /// coming in, the Enter key is "<Return>".
     /// @ingroup events
     void listen(const std::string& seq, PoolHandler func = {}, bool add = false);
     void _eventhandler(const TkEventFields& e, const PoolHandler& func);
@@ -235,7 +253,9 @@ class Pool {
     Listeners& listeners();
     void listenClose(PoolHandler func);
     void listenTimer(const std::string& seq, PoolHandler func);
-    void bindOnCanvas(const std::vector<std::string>& seqs, PoolHandler func, bool add);
+    // Binds `func` to each of `seqs`, what Tk is given for the sequence `seq` the caller named.
+    void bindOnCanvas(const std::string& seq, const std::vector<std::string>& seqs,
+                      PoolHandler func, bool add);
     // A shared_ptr fixes its deleter where the type is complete, so only the sources that
     // listen need to know it.
     std::shared_ptr<Listeners> listeners_;

@@ -23,11 +23,17 @@ std::weak_ptr<App>& currentApp() {
     return app;
 }
 
-// What Tcl keeps for one registered command. The function sits behind a shared_ptr so that a
+// What a registered command runs, and what says what it was handling when it fails.
+struct Callbacks {
+    Command::Function function;
+    Command::Describe describe;
+};
+
+// What Tcl keeps for one registered command. The callbacks sit behind a shared_ptr so that a
 // callback which deletes its own command (say, by destroying its pool) finishes safely.
 struct CommandData {
     std::weak_ptr<App> app;
-    std::shared_ptr<Command::Function> function;
+    std::shared_ptr<const Callbacks> callbacks;
 };
 
 }  // namespace
@@ -37,7 +43,7 @@ struct Trampoline {
     static int run(ClientData clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
         auto* data = static_cast<CommandData*>(clientData);
         std::shared_ptr<App> app = data->app.lock();  // keeps the App alive until we return
-        std::shared_ptr<Command::Function> function = data->function;
+        const std::shared_ptr<const Callbacks> callbacks = data->callbacks;
         std::vector<Obj> args;
         args.reserve(static_cast<std::size_t>(objc > 0 ? objc - 1 : 0));
         for (int i = 1; i < objc; ++i) {
@@ -46,7 +52,7 @@ struct Trampoline {
         std::string message;
         std::exception_ptr failure;
         try {
-            (*function)(args);
+            callbacks->function(args);
             Tcl_ResetResult(interp);
             return TCL_OK;
         } catch (const std::exception& error) {
@@ -57,8 +63,7 @@ struct Trampoline {
             failure = std::current_exception();
         }
         if (app) {
-            app->pendingFailure_ = failure;
-            app->pendingMessage_ = message;
+            app->noteFailure({failure, message, describe(*callbacks, args)});
         }
         Tcl_SetObjResult(interp,
                          Tcl_NewStringObj(message.data(), static_cast<Tcl_Size>(message.size())));
@@ -66,6 +71,17 @@ struct Trampoline {
     }
 
     static void remove(ClientData clientData) { delete static_cast<CommandData*>(clientData); }
+
+    static std::string describe(const Callbacks& callbacks, std::span<const Obj> args) {
+        if (!callbacks.describe) {
+            return {};
+        }
+        try {
+            return callbacks.describe(args);
+        } catch (const std::exception&) {
+            return {};  // the failure itself is what matters; its context is a help
+        }
+    }
 };
 
 // ---- Command -------------------------------------------------------------------------------
@@ -149,6 +165,15 @@ App::~App() {
 
 bool App::hasMainWindow() const { return interp_ && Tk_MainWindow(interp_) != nullptr; }
 
+bool App::windowExists(const std::string& path) const {
+    if (!interp_) {
+        return false;
+    }
+    Tk_Window main = Tk_MainWindow(interp_);
+    // Without an interpreter to report to, Tk only answers whether the name is known.
+    return main && Tk_NameToWindow(nullptr, path.c_str(), main) != nullptr;
+}
+
 Obj App::call(std::initializer_list<Word> words) {
     return call(std::span<const Word>(words.begin(), words.size()));
 }
@@ -214,11 +239,21 @@ Obj App::run(Tcl_Obj* const* objv, std::size_t count) {
         [&] { return Tcl_EvalObjv(interp_, static_cast<int>(count), objv, TCL_EVAL_GLOBAL); });
 }
 
+void App::noteFailure(Failure failure) {
+    // Failures that nobody reports (a script of Tk's own caught them) must not pile up.
+    constexpr std::size_t kept = 16;
+    if (failures_.size() == kept) {
+        failures_.pop_front();
+    }
+    failures_.push_back(std::move(failure));
+}
+
 void App::throwFailure() {
     std::string message = Tcl_GetStringResult(interp_);
     Tcl_ResetResult(interp_);
-    std::exception_ptr failure = std::exchange(pendingFailure_, nullptr);
-    if (failure && message == std::exchange(pendingMessage_, std::string())) {
+    if (!failures_.empty() && failures_.back().message == message) {
+        std::exception_ptr failure = std::move(failures_.back().exception);
+        failures_.pop_back();
         std::rethrow_exception(failure);
     }
     throw TkError(message);
@@ -238,10 +273,10 @@ void App::mainLoop() {
     Tk_MainLoop();
 }
 
-Command App::createCommand(Command::Function function) {
+Command App::createCommand(Command::Function function, Command::Describe describe) {
     std::string name = "::zib::cb" + std::to_string(++nextCommand_);
-    auto* data =
-        new CommandData{weak_from_this(), std::make_shared<Command::Function>(std::move(function))};
+    auto* data = new CommandData{weak_from_this(), std::make_shared<const Callbacks>(Callbacks{
+                                                       std::move(function), std::move(describe)})};
     Tcl_Command token =
         Tcl_CreateObjCommand(interp_, name.c_str(), &Trampoline::run, data, &Trampoline::remove);
     return Command(weak_from_this(), token, std::move(name));
@@ -264,12 +299,30 @@ Obj App::evalFixedScript(const char* script) {
 }
 
 void App::reportBackgroundError(const std::string& message) {
-    // The failure has been reported here; it must not resurface in a later, unrelated call.
-    if (pendingFailure_ && pendingMessage_ == message) {
-        pendingFailure_ = nullptr;
-        pendingMessage_.clear();
+    // Reports come in the order of the failures: older ones that do not match were caught on
+    // the way, and the one reported here must not resurface in a later, unrelated call.
+    while (!failures_.empty() && failures_.front().message != message) {
+        failures_.pop_front();
     }
-    std::cerr << "zib: error in event handler: " << message << std::endl;
+    std::string context;
+    bool windowClosed = false;
+    if (!failures_.empty()) {
+        try {
+            std::rethrow_exception(failures_.front().exception);
+        } catch (const WindowClosedError&) {
+            windowClosed = true;
+        } catch (...) {
+        }
+        context = std::move(failures_.front().context);
+        failures_.pop_front();
+    }
+    // A handler that met a closed window has nothing left to do: the person closed it, and the
+    // program ends or goes on as it would without the handler.
+    if (windowClosed) {
+        return;
+    }
+    std::cerr << "zib: error in event handler" << (context.empty() ? "" : " for " + context) << ": "
+              << message << std::endl;
 }
 
 }  // namespace zib::tk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -22,6 +23,9 @@ class App;
 class Command {
   public:
     using Function = std::function<void(std::span<const Obj> args)>;
+    // Says, from the same arguments, what a failed call was handling ("for \"<Enter>\" (Enter
+    // event)"), for the line that reports a failure of the event loop.
+    using Describe = std::function<std::string(std::span<const Obj> args)>;
 
     Command() = default;
     Command(Command&& other) noexcept;
@@ -66,6 +70,9 @@ class App : public std::enable_shared_from_this<App> {
     App& operator=(const App&) = delete;
 
     bool hasMainWindow() const;
+    // Whether the window `path` exists: false once it, or the main window, is destroyed. Runs
+    // no command, so it costs a look-up, not a call.
+    bool windowExists(const std::string& path) const;
 
     // Runs one toolkit command, each element one word. Throws TkError with Tk's message, or
     // rethrows the C++ exception of a callback that this very command ran and that failed.
@@ -81,7 +88,9 @@ class App : public std::enable_shared_from_this<App> {
     // Tk's event loop, until every main window of the process is gone.
     void mainLoop();
 
-    Command createCommand(Command::Function function);
+    // A command that runs `function`; `describe`, when given, names what a failure was
+    // handling in the report of the event loop.
+    Command createCommand(Command::Function function, Command::Describe describe = {});
 
     // What the window `path` shows now in the box (x, y, width, height) of its own pixels, read
     // back from the screen into a fresh photo image, whose name it gives. Runs no event handler,
@@ -119,10 +128,17 @@ class App : public std::enable_shared_from_this<App> {
     Tcl_Interp* interp_ = nullptr;
     Counters counters_;
     std::uint64_t nextCommand_ = 0;
-    // A callback that failed while Tcl was running one of our calls; handed back to that call
-    // so the caller sees the original C++ exception instead of a flattened toolkit error.
-    std::exception_ptr pendingFailure_;
-    std::string pendingMessage_;
+    // Callbacks that failed, newest last. One that failed inside one of our calls is handed
+    // back to that call, so the caller sees the original C++ exception instead of a flattened
+    // toolkit error; the others wait for the report of the event loop, which comes in order
+    // once the loop is idle.
+    struct Failure {
+        std::exception_ptr exception;
+        std::string message;
+        std::string context;  // what the failed callback was handling, if it says
+    };
+    std::deque<Failure> failures_;
+    void noteFailure(Failure failure);
     Command bgerrorHandler_;
 };
 

@@ -1,14 +1,14 @@
 // Kept apart from the GoogleTest sources: Xlib's macros (None, Bool, Status) clash with them.
-#include "screen_watch.hpp"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 
+#include "screen_watch.hpp"
 #include "x_connection_posix.hpp"
 
 namespace zib::testing {
@@ -64,9 +64,14 @@ Picture ScreenWatch::picture() {
     }
     Picture result{attributes.width, attributes.height, {}};
     result.pixels.reserve(static_cast<std::size_t>(attributes.width * attributes.height));
+    // A picture is read at every change of a window that animates: the usual layout of 32 bits
+    // a pixel is read straight from the image's rows, not through a call for every pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     for (int y = 0; y < attributes.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
         for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+            const unsigned long pixel = direct ? row[x] : XGetPixel(image, x, y);
             result.pixels.push_back({channel(pixel, image->red_mask),
                                      channel(pixel, image->green_mask),
                                      channel(pixel, image->blue_mask)});
