@@ -121,9 +121,9 @@ std::string json(const std::vector<Spiel>& spiele) {
         paar(zeile, "stufe", spiel.stufe);
         text += zeile.text();
         // Outside the line's buffer: an escaped name may be longer than any number.
-        if (spiel.aufbewahrt) {
+        if (spiel.quelle->aufbewahrt) {
             text += ", \"logdatei\": ";
-            jsonText(text, spiel.logdatei);
+            jsonText(text, spiel.quelle->name);
         }
         text += i + 1 < spiele.size() ? "},\n" : "}\n";
     }

@@ -44,8 +44,9 @@ std::string dateiname(const std::filesystem::path& datei) {
     return {name.begin(), name.end()};
 }
 
-Logquelle quelle(const std::filesystem::path& datei, Logformat::Teillesung teil) {
-    return {datei, dateiname(datei), std::move(teil.eintraege), teil.fehlerstelle};
+Logquelle quelle(const std::filesystem::path& datei, Logformat::Teillesung teil,
+                 bool aufbewahrt = false) {
+    return {datei, dateiname(datei), std::move(teil.eintraege), teil.fehlerstelle, aufbewahrt};
 }
 
 // Damage only behind the last complete game: no record can follow it, so every game the log
@@ -102,7 +103,7 @@ std::vector<Logquelle> aufbewahrteLesen(const std::filesystem::path& datei) {
         }
         Logformat::Teillesung teil = Logformat::lesenBisZumFehler(*bytes);
         if (!teil.eintraege.empty()) {
-            quellen.push_back(quelle(name, std::move(teil)));
+            quellen.push_back(quelle(name, std::move(teil), true));
         }
     }
     return quellen;

@@ -19,6 +19,8 @@ struct Logquelle {
     std::vector<Logeintrag> eintraege;
     // Where the damage begins, if there is any: only the complete games in front of it are read.
     std::optional<std::size_t> schaden;
+    // A log the game kept beside the one asked for, rather than that one itself.
+    bool aufbewahrt = false;
 };
 
 // Why a file gives no games: one German sentence, without the file's name.

@@ -75,9 +75,9 @@ std::vector<Spiel> alleSpiele(const Logquelle& log, const std::vector<Logquelle>
     std::vector<Spiel> spiele;
     spiele.reserve(anzahl);
     for (const Logquelle& quelle : aufbewahrte) {
-        spieleAnfuegen(spiele, quelle, true);
+        spieleAnfuegen(spiele, quelle);
     }
-    spieleAnfuegen(spiele, log, false);
+    spieleAnfuegen(spiele, log);
     return spiele;
 }
 

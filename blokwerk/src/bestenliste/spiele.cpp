@@ -6,12 +6,12 @@
 
 namespace blokwerk::bestenliste {
 
-void spieleAnfuegen(std::vector<Spiel>& spiele, const Logquelle& quelle, bool aufbewahrt) {
+void spieleAnfuegen(std::vector<Spiel>& spiele, const Logquelle& quelle) {
     std::size_t nr = 0;
     for (const Logeintrag& eintrag : quelle.eintraege) {
         spiele.push_back({++nr, eintrag,
                           Wertung::punkte(eintrag.anz_zeilenfall, eintrag.anz_zeilenweg),
-                          Wertung::stufe(eintrag.anz_zeilenweg), quelle.name, aufbewahrt});
+                          Wertung::stufe(eintrag.anz_zeilenweg), &quelle});
     }
 }
 

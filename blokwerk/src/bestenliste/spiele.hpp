@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "blokwerk/logeintrag.hpp"
@@ -16,16 +15,15 @@ struct Spiel {
     Logeintrag eintrag;
     std::int64_t punkte = 0;
     std::int64_t stufe = 0;
-    // The name of the file it was read from (the Logquelle's, which outlives the list), and
-    // whether that is a kept damaged log rather than the log itself.
-    std::string_view logdatei;
-    bool aufbewahrt = false;
+    // The file it was read from, which outlives the list. A pointer, not a copy of the name: a
+    // list may hold a hundred thousand games, and every byte of a game is moved in sorting.
+    const Logquelle* quelle = nullptr;
 
     friend bool operator==(const Spiel&, const Spiel&) = default;
 };
 
 // Appends the games of one file, in its order. The caller reserves room for all files at once.
-void spieleAnfuegen(std::vector<Spiel>& spiele, const Logquelle& quelle, bool aufbewahrt);
+void spieleAnfuegen(std::vector<Spiel>& spiele, const Logquelle& quelle);
 
 // Best score first; of two games with the same score the earlier one in the list first.
 std::vector<Spiel> besteZuerst(std::vector<Spiel> spiele);

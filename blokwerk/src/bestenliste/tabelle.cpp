@@ -37,7 +37,7 @@ class Zeile {
             zelleEnde();
         }
         if (spalten > LOGDATEISPALTE) {
-            puffer_.anfuegen(spiel.logdatei);
+            puffer_.anfuegen(spiel.quelle->name);
             zelleEnde();
         }
     }
@@ -116,8 +116,8 @@ std::string tabelle(const std::vector<Spiel>& spiele, ErsteSpalte erste) {
     const auto ersteZahl = [&](std::size_t i) {
         return erste == ErsteSpalte::rang ? i + 1 : spiele[i].nr;
     };
-    const bool mit_logdatei = std::any_of(spiele.begin(), spiele.end(),
-                                          [](const Spiel& spiel) { return spiel.aufbewahrt; });
+    const bool mit_logdatei = std::any_of(
+        spiele.begin(), spiele.end(), [](const Spiel& spiel) { return spiel.quelle->aufbewahrt; });
     const std::size_t spalten = mit_logdatei ? SPALTEN : LOGDATEISPALTE;
     const Zeile kopf(erste == ErsteSpalte::rang ? "Rang" : "Nr.", spalten);
     // The date keeps its width in a list without games, so that the heading looks the same.
