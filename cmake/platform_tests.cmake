@@ -50,8 +50,11 @@ set(ZIB_LINUX_ONLY_SAVE_TEST_SOURCES save_file_posix_test.cpp)
 # made read-only by a bind mount: POSIX file kinds and rights and Linux mounts.
 set(BLOKWERK_LINUX_ONLY_LOG_TEST_SOURCES sonderdateien_test.cpp logdatei_absturz_test_posix.cpp
     spiellog_test_posix.cpp)
-# The score list refusing a FIFO, a device and /proc/self/mem, and writing into /dev/full.
-set(BLOKWERK_LINUX_ONLY_BESTENLISTE_TEST_SOURCES fehler_test_posix.cpp prozess_test_posix.cpp)
+# The score list refusing a FIFO, a device and /proc/self/mem, writing into /dev/full, and naming
+# in JSON a kept log whose name holds quotes, control characters and bytes that are no UTF-8,
+# which Windows does not allow in a file name.
+set(BLOKWERK_LINUX_ONLY_BESTENLISTE_TEST_SOURCES fehler_test_posix.cpp prozess_test_posix.cpp
+    json_test_posix.cpp)
 # The score list's games compared with what the build machine's Python reads from the same log:
 # a Windows program under Wine cannot start the host's Python.
 zib_only_on(linux blokwerk_bestenliste_tests "Bestenliste.GleicheSpieleWiePythonsEigenerLeser"

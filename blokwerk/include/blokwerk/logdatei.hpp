@@ -31,6 +31,15 @@ class Logdatei {
     static bool ersetzen(const std::filesystem::path& datei, std::string_view inhalt,
                          const Schreibnaht* naht = nullptr);
 
+    // The name of the `nummer`-th kept log beside `datei`, from 1: "<datei>.defekt",
+    // "<datei>.defekt.2", "<datei>.defekt.3", ... The game takes the first free one; the score
+    // list reads them all.
+    static std::filesystem::path aufbewahrungsname(const std::filesystem::path& datei, int nummer);
+
+    // Beyond this many kept logs something else is wrong: the game then keeps no more and leaves
+    // the log alone.
+    static constexpr int HOECHSTE_AUFBEWAHRNUMMER = 1000;
+
     struct Ersatz {
         bool geschrieben = false;
         // Where the old file is kept, once it has been kept.

@@ -30,6 +30,10 @@ class Logformat {
     struct Teillesung {
         std::vector<Logeintrag> eintraege;
         std::optional<std::size_t> fehlerstelle;
+        // Where the list's start and the complete records end: the bytes in front are exactly
+        // those the writer gives for `eintraege`, without the final ".". 0 when even the list's
+        // start is damaged.
+        std::size_t vollstaendigBis = 0;
     };
     static Teillesung lesenBisZumFehler(std::string_view bytes);
 };

@@ -60,6 +60,8 @@ class Leser {
             aufruf_.version = true;
         } else if (option == "--json") {
             aufruf_.json = true;
+        } else if (option == "--nur-datei") {
+            aufruf_.aufbewahrte = false;
         } else if (option == "--alle") {
             return waehlen(Auswahl::alle);
         } else if (option == "--retten") {
@@ -146,12 +148,17 @@ std::string gebrauch() {
     return "Aufruf: blokwerk-bestenliste [OPTION]... [DATEI]\n"
            "Zeigt die Spiele einer Logdatei von Blokwerk, die besten zuerst. Ohne DATEI wird\n"
            "blokwerk.log im Arbeitsverzeichnis gelesen; geschrieben wird nichts.\n"
+           "Dazu kommen die vollständigen Spiele der beschädigten Logdateien, die Blokwerk\n"
+           "daneben aufbewahrt hat (DATEI.defekt, DATEI.defekt.2, ...); die Spalte Logdatei\n"
+           "nennt dann, woher jedes Spiel stammt. Ist DATEI erst hinter ihrem letzten\n"
+           "vollständigen Spiel beschädigt, zählen die Spiele davor.\n"
            "\n"
            "  --alle            jedes Spiel, in der Reihenfolge, in der es gespielt wurde\n"
            "  --anzahl N        die besten N Spiele (sonst die besten 10)\n"
            "  --json            als ein JSON-Array von Objekten, für Tabellen und Skripte\n"
            "  --pruefe PUNKTE   ob ein Spiel mindestens PUNKTE erreicht hat: zeigt die Spiele,\n"
            "                    die es erreicht haben, sonst Status 1\n"
+           "  --nur-datei       nur die Spiele aus DATEI, ohne die aufbewahrten Logdateien\n"
            "  --retten          aus einer beschädigten Logdatei (etwa blokwerk.log.defekt) die\n"
            "                    vollständigen Spiele vor der beschädigten Stelle\n"
            "  --help            diese Hilfe\n"

@@ -23,6 +23,8 @@ struct Aufruf {
     Auswahl auswahl = Auswahl::beste;
     std::size_t anzahl = 10;
     std::int64_t mindestpunkte = 0;
+    // Also the games of the damaged logs the game kept beside the file.
+    bool aufbewahrte = true;
     bool json = false;
     bool hilfe = false;
     bool version = false;

@@ -1,6 +1,8 @@
 #include "logquelle.hpp"
 
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "blokwerk/logdatei.hpp"
 #include "blokwerk/logformat.hpp"
@@ -36,6 +38,25 @@ std::variant<std::string, Lesefehler> laden(const std::filesystem::path& datei) 
     return std::move(*bytes);
 }
 
+// The name as UTF-8 on every system (on Windows the path is UTF-16).
+std::string dateiname(const std::filesystem::path& datei) {
+    const std::u8string name = datei.filename().u8string();
+    return {name.begin(), name.end()};
+}
+
+Logquelle quelle(const std::filesystem::path& datei, Logformat::Teillesung teil,
+                 bool aufbewahrt = false) {
+    return {datei, dateiname(datei), std::move(teil.eintraege), teil.fehlerstelle, aufbewahrt};
+}
+
+// Damage only behind the last complete game: no record can follow it, so every game the log
+// holds is one of those read. A partly written or damaged record is a game that cannot be read;
+// a list without it would claim less than the file holds.
+bool nurHinterDemLetztenSpielBeschaedigt(std::string_view log, const Logformat::Teillesung& teil) {
+    const std::string_view rest = log.substr(teil.vollstaendigBis);
+    return !teil.eintraege.empty() && (rest.size() <= 1 || rest.starts_with('.'));
+}
+
 }  // namespace
 
 std::string vollstaendigeSpiele(std::size_t anzahl) {
@@ -48,13 +69,14 @@ std::variant<Logquelle, Lesefehler> logLesen(const std::filesystem::path& datei)
         return *fehler;
     }
     const std::string& log = std::get<std::string>(bytes);
-    if (auto eintraege = Logformat::dekodieren(log)) {
-        return Logquelle{std::move(*eintraege), std::nullopt};
+    // The same rules as the game's strict reader, which accepts exactly the bytes read here
+    // without a deviation.
+    Logformat::Teillesung teil = Logformat::lesenBisZumFehler(log);
+    if (!teil.fehlerstelle || nurHinterDemLetztenSpielBeschaedigt(log, teil)) {
+        return quelle(datei, std::move(teil));
     }
-    // Only now read again, to say where: the strict reader above stays the one that decides.
-    const Logformat::Teillesung teil = Logformat::lesenBisZumFehler(log);
     std::string grund = "keine gültige Logdatei, Lesen bei Byte " +
-                        std::to_string(teil.fehlerstelle.value_or(log.size())) + " abgebrochen";
+                        std::to_string(*teil.fehlerstelle) + " abgebrochen";
     if (!teil.eintraege.empty()) {
         grund += " (davor " + vollstaendigeSpiele(teil.eintraege.size()) + ", --retten zeigt sie)";
     }
@@ -66,8 +88,25 @@ std::variant<Logquelle, Lesefehler> logRetten(const std::filesystem::path& datei
     if (auto* fehler = std::get_if<Lesefehler>(&bytes)) {
         return *fehler;
     }
-    Logformat::Teillesung teil = Logformat::lesenBisZumFehler(std::get<std::string>(bytes));
-    return Logquelle{std::move(teil.eintraege), teil.fehlerstelle};
+    return quelle(datei, Logformat::lesenBisZumFehler(std::get<std::string>(bytes)));
+}
+
+std::vector<Logquelle> aufbewahrteLesen(const std::filesystem::path& datei) {
+    std::vector<Logquelle> quellen;
+    // Every name the game may give, not only up to the first one missing: a player may have
+    // removed an older kept log.
+    for (int nummer = 1; nummer <= Logdatei::HOECHSTE_AUFBEWAHRNUMMER; ++nummer) {
+        const std::filesystem::path name = Logdatei::aufbewahrungsname(datei, nummer);
+        const std::optional<std::string> bytes = Logdatei::laden(name);
+        if (!bytes) {
+            continue;
+        }
+        Logformat::Teillesung teil = Logformat::lesenBisZumFehler(*bytes);
+        if (!teil.eintraege.empty()) {
+            quellen.push_back(quelle(name, std::move(teil), true));
+        }
+    }
+    return quellen;
 }
 
 }  // namespace blokwerk::bestenliste

@@ -26,8 +26,19 @@ int beste(std::ostream& aus, const Aufruf& aufruf, std::vector<Spiel> spiele) {
     return GELUNGEN;
 }
 
+// "a", "a oder b", "a, b oder c": the files a check went through, the log first.
+std::string dateienAufzaehlen(const Logquelle& log, const std::vector<Logquelle>& aufbewahrte) {
+    std::string text = log.datei.string();
+    for (std::size_t i = 0; i < aufbewahrte.size(); ++i) {
+        text += i + 1 < aufbewahrte.size() ? ", " : " oder ";
+        text += aufbewahrte[i].datei.string();
+    }
+    return text;
+}
+
 // Every game that reached the score, best first: the ranks are those of the whole list.
-int pruefe(std::ostream& aus, const Aufruf& aufruf, std::vector<Spiel> spiele) {
+int pruefe(std::ostream& aus, const Aufruf& aufruf, const std::string& dateien,
+           std::vector<Spiel> spiele) {
     spiele = besteZuerst(std::move(spiele));
     const auto bis = std::find_if(spiele.begin(), spiele.end(), [&](const Spiel& spiel) {
         return spiel.punkte < aufruf.mindestpunkte;
@@ -36,7 +47,7 @@ int pruefe(std::ostream& aus, const Aufruf& aufruf, std::vector<Spiel> spiele) {
     if (!spiele.empty() || aufruf.json) {
         zeigen(aus, aufruf, spiele, ErsteSpalte::rang);
     } else {
-        aus << "Kein Spiel in " << aufruf.datei.string() << " hat " << aufruf.mindestpunkte
+        aus << "Kein Spiel in " << dateien << " hat " << aufruf.mindestpunkte
             << " Punkte erreicht.\n";
     }
     return spiele.empty() ? NICHT_ERREICHT : GELUNGEN;
@@ -55,6 +66,21 @@ int retten(std::ostream& aus, std::ostream& fehler, const Aufruf& aufruf, const 
     return GELUNGEN;
 }
 
+// The kept logs hold the earlier games: they come first, in the order they were kept.
+std::vector<Spiel> alleSpiele(const Logquelle& log, const std::vector<Logquelle>& aufbewahrte) {
+    std::size_t anzahl = log.eintraege.size();
+    for (const Logquelle& quelle : aufbewahrte) {
+        anzahl += quelle.eintraege.size();
+    }
+    std::vector<Spiel> spiele;
+    spiele.reserve(anzahl);
+    for (const Logquelle& quelle : aufbewahrte) {
+        spieleAnfuegen(spiele, quelle);
+    }
+    spieleAnfuegen(spiele, log);
+    return spiele;
+}
+
 int ausfuehren(const Aufruf& aufruf, std::ostream& aus, std::ostream& fehler) {
     const bool rettung = aufruf.auswahl == Auswahl::retten;
     const auto gelesen = rettung ? logRetten(aufruf.datei) : logLesen(aufruf.datei);
@@ -62,16 +88,26 @@ int ausfuehren(const Aufruf& aufruf, std::ostream& aus, std::ostream& fehler) {
         fehler << PROGRAMMNAME << ": " << aufruf.datei.string() << ": " << problem->grund << '\n';
         return FEHLER;
     }
-    const Logquelle& quelle = std::get<Logquelle>(gelesen);
-    std::vector<Spiel> spiele = alsSpiele(quelle.eintraege);
+    const Logquelle& log = std::get<Logquelle>(gelesen);
+    if (rettung) {
+        return retten(aus, fehler, aufruf, log, alleSpiele(log, {}));
+    }
+    // Its games are all there, but the game will set the file aside at its next end.
+    if (log.schaden) {
+        fehler << PROGRAMMNAME << ": " << aufruf.datei.string() << ": das Ende ab Byte "
+               << *log.schaden << " ist beschädigt, davor "
+               << vollstaendigeSpiele(log.eintraege.size()) << ".\n";
+    }
+    const std::vector<Logquelle> aufbewahrte =
+        aufruf.aufbewahrte ? aufbewahrteLesen(aufruf.datei) : std::vector<Logquelle>{};
+    std::vector<Spiel> spiele = alleSpiele(log, aufbewahrte);
     switch (aufruf.auswahl) {
         case Auswahl::alle:
             zeigen(aus, aufruf, spiele, ErsteSpalte::nr);
             return GELUNGEN;
         case Auswahl::pruefe:
-            return pruefe(aus, aufruf, std::move(spiele));
+            return pruefe(aus, aufruf, dateienAufzaehlen(log, aufbewahrte), std::move(spiele));
         case Auswahl::retten:
-            return retten(aus, fehler, aufruf, quelle, spiele);
         case Auswahl::beste:
             break;
     }

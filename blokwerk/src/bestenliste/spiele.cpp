@@ -6,19 +6,17 @@
 
 namespace blokwerk::bestenliste {
 
-std::vector<Spiel> alsSpiele(const std::vector<Logeintrag>& eintraege) {
-    std::vector<Spiel> spiele;
-    spiele.reserve(eintraege.size());
-    for (const Logeintrag& eintrag : eintraege) {
-        spiele.push_back({spiele.size() + 1, eintrag,
+void spieleAnfuegen(std::vector<Spiel>& spiele, const Logquelle& quelle) {
+    std::size_t nr = 0;
+    for (const Logeintrag& eintrag : quelle.eintraege) {
+        spiele.push_back({++nr, eintrag,
                           Wertung::punkte(eintrag.anz_zeilenfall, eintrag.anz_zeilenweg),
-                          Wertung::stufe(eintrag.anz_zeilenweg)});
+                          Wertung::stufe(eintrag.anz_zeilenweg), &quelle});
     }
-    return spiele;
 }
 
 std::vector<Spiel> besteZuerst(std::vector<Spiel> spiele) {
-    // Stable, so that ties keep the order of the log.
+    // Stable, so that ties keep the order of the list: the order the games were played in.
     std::stable_sort(spiele.begin(), spiele.end(),
                      [](const Spiel& a, const Spiel& b) { return a.punkte > b.punkte; });
     return spiele;

@@ -12,15 +12,21 @@ namespace blokwerk::bestenliste {
 
 namespace {
 
-constexpr std::size_t SPALTEN = 6;
-constexpr std::size_t DATUMSSPALTE = 1;  // the only column aligned to the left
+// The last column, the file a game comes from, only in lists that hold games of kept logs: a
+// list of the log alone looks as it always did.
+constexpr std::size_t SPALTEN = 7;
+constexpr std::size_t DATUMSSPALTE = 1;
+constexpr std::size_t LOGDATEISPALTE = 6;
 constexpr std::string_view ZWISCHENRAUM = "  ";
+
+constexpr std::array<std::string_view, SPALTEN> KOPF = {"",      "Spielende",  "Punkte",  "Zeilen",
+                                                        "Stufe", "Fallzeilen", "Logdatei"};
 
 // The cells of one line. A list is formatted twice, once to measure its columns and once to
 // write them, which costs less than keeping every cell.
 class Zeile {
   public:
-    Zeile(std::size_t erste, const Spiel& spiel) {
+    Zeile(std::size_t erste, const Spiel& spiel, std::size_t spalten) {
         puffer_.zahl(static_cast<std::int64_t>(erste));
         zelleEnde();
         spielende(spiel.eintrag.endzeit);
@@ -30,10 +36,16 @@ class Zeile {
             puffer_.zahl(wert);
             zelleEnde();
         }
+        if (spalten > LOGDATEISPALTE) {
+            puffer_.anfuegen(spiel.quelle->name);
+            zelleEnde();
+        }
     }
-    explicit Zeile(const std::array<std::string_view, SPALTEN>& kopf) {
-        for (std::string_view text : kopf) {
-            puffer_.anfuegen(text);
+    Zeile(std::string_view erste, std::size_t spalten) {
+        puffer_.anfuegen(erste);
+        zelleEnde();
+        for (std::size_t spalte = 1; spalte < spalten; ++spalte) {
+            puffer_.anfuegen(KOPF[spalte]);
             zelleEnde();
         }
     }
@@ -77,11 +89,12 @@ class Zeile {
 
 using Breiten = std::array<std::size_t, SPALTEN>;
 
-void anhaengen(std::string& text, const Zeile& zeile, const Breiten& breite) {
-    for (std::size_t spalte = 0; spalte < SPALTEN; ++spalte) {
+// Text columns (the date, the file) are aligned to the left, numbers to the right.
+void anhaengen(std::string& text, const Zeile& zeile, const Breiten& breite, std::size_t spalten) {
+    for (std::size_t spalte = 0; spalte < spalten; ++spalte) {
         const std::string_view zelle = zeile[spalte];
         const std::size_t fuellung = breite[spalte] - zelle.size();
-        const bool links = spalte == DATUMSSPALTE;
+        const bool links = spalte == DATUMSSPALTE || spalte == LOGDATEISPALTE;
         if (spalte > 0) {
             text += ZWISCHENRAUM;
         }
@@ -90,7 +103,7 @@ void anhaengen(std::string& text, const Zeile& zeile, const Breiten& breite) {
         }
         text += zelle;
         // No blanks at the end of a line.
-        if (links && spalte + 1 < SPALTEN) {
+        if (links && spalte + 1 < spalten) {
             text.append(fuellung, ' ');
         }
     }
@@ -103,29 +116,31 @@ std::string tabelle(const std::vector<Spiel>& spiele, ErsteSpalte erste) {
     const auto ersteZahl = [&](std::size_t i) {
         return erste == ErsteSpalte::rang ? i + 1 : spiele[i].nr;
     };
-    const Zeile kopf({erste == ErsteSpalte::rang ? "Rang" : "Nr.", "Spielende", "Punkte", "Zeilen",
-                      "Stufe", "Fallzeilen"});
+    const bool mit_logdatei = std::any_of(
+        spiele.begin(), spiele.end(), [](const Spiel& spiel) { return spiel.quelle->aufbewahrt; });
+    const std::size_t spalten = mit_logdatei ? SPALTEN : LOGDATEISPALTE;
+    const Zeile kopf(erste == ErsteSpalte::rang ? "Rang" : "Nr.", spalten);
     // The date keeps its width in a list without games, so that the heading looks the same.
     Breiten breite{};
     breite[DATUMSSPALTE] = std::string_view("TT.MM.JJJJ hh:mm:ss").size();
     const auto messen = [&](const Zeile& zeile) {
-        for (std::size_t spalte = 0; spalte < SPALTEN; ++spalte) {
+        for (std::size_t spalte = 0; spalte < spalten; ++spalte) {
             breite[spalte] = std::max(breite[spalte], zeile[spalte].size());
         }
     };
     messen(kopf);
     for (std::size_t i = 0; i < spiele.size(); ++i) {
-        messen(Zeile(ersteZahl(i), spiele[i]));
+        messen(Zeile(ersteZahl(i), spiele[i], spalten));
     }
     std::string text;
-    std::size_t zeilenlaenge = SPALTEN * ZWISCHENRAUM.size();
+    std::size_t zeilenlaenge = spalten * ZWISCHENRAUM.size();
     for (std::size_t b : breite) {
         zeilenlaenge += b;
     }
     text.reserve((spiele.size() + 1) * zeilenlaenge);
-    anhaengen(text, kopf, breite);
+    anhaengen(text, kopf, breite, spalten);
     for (std::size_t i = 0; i < spiele.size(); ++i) {
-        anhaengen(text, Zeile(ersteZahl(i), spiele[i]), breite);
+        anhaengen(text, Zeile(ersteZahl(i), spiele[i], spalten), breite, spalten);
     }
     return text;
 }

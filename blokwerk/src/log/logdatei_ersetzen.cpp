@@ -72,13 +72,8 @@ class Ersetzung {
         if (!darf(Schreibschritt::aufbewahren)) {
             return false;
         }
-        for (int nummer = 1; nummer <= HOECHSTE_AUFBEWAHRNUMMER; ++nummer) {
-            std::filesystem::path name = ziel_;
-            name += ".defekt";
-            if (nummer > 1) {
-                name += ".";
-                name += std::to_string(nummer);
-            }
+        for (int nummer = 1; nummer <= Logdatei::HOECHSTE_AUFBEWAHRNUMMER; ++nummer) {
+            std::filesystem::path name = Logdatei::aufbewahrungsname(ziel_, nummer);
             switch (detail::beiseitelegen(ziel_, name)) {
                 case detail::Beiseitelegen::gelungen:
                     aufbewahrt_ = name;
@@ -91,9 +86,6 @@ class Ersetzung {
         }
         return false;
     }
-
-    // Beyond this many kept logs something else is wrong; the log is then left alone.
-    static constexpr int HOECHSTE_AUFBEWAHRNUMMER = 1000;
 
     bool darf(Schreibschritt schritt) const {
         return naht_ == nullptr || !naht_->vor_schritt || naht_->vor_schritt(schritt);

@@ -155,6 +155,7 @@ class Zerleger {
             gelesen.fehlerstelle = fehlerstelle_;
             return gelesen;
         }
+        gelesen.vollstaendigBis = gelesenBis();
         // Both ends together make the rest exactly the final "."; a record would start with "(".
         while (rest_ != ENDE) {
             if (rest_.starts_with(ENDE)) {
@@ -166,15 +167,18 @@ class Zerleger {
                 break;
             }
             gelesen.eintraege.push_back(*naechster);
+            gelesen.vollstaendigBis = gelesenBis();
         }
         gelesen.fehlerstelle = fehlerstelle_;
         return gelesen;
     }
 
   private:
+    std::size_t gelesenBis() const { return bytes_.size() - rest_.size(); }
+
     // Notes the deviation `versatz` bytes into what is left; always false, to return at once.
     bool scheitern(std::size_t versatz) {
-        fehlerstelle_ = bytes_.size() - rest_.size() + versatz;
+        fehlerstelle_ = gelesenBis() + versatz;
         return false;
     }
 

@@ -100,7 +100,8 @@ TEST_F(Bestenliste, HilfeUndVersion) {
     const Lauf hilfe = ausfuehren({"--help"});
     EXPECT_EQ(hilfe.status, 0);
     EXPECT_TRUE(hilfe.aus.starts_with("Aufruf: blokwerk-bestenliste [OPTION]... [DATEI]\n"));
-    for (const char* option : {"--alle", "--anzahl N", "--json", "--pruefe PUNKTE", "--retten"}) {
+    for (const char* option :
+         {"--alle", "--anzahl N", "--json", "--pruefe PUNKTE", "--nur-datei", "--retten"}) {
         EXPECT_NE(hilfe.aus.find(option), std::string::npos) << option;
     }
     const Lauf version = ausfuehren({"--version"});

@@ -47,6 +47,19 @@ TEST_F(Programm, LiestBlokwerkLogImArbeitsverzeichnis) {
     EXPECT_EQ(mit.fehler, "");
 }
 
+// After a crash the game's log may lack its final "."; beside it lies a log the game kept
+// earlier. The list holds the games of both, and the damage is one line on standard error.
+TEST_F(Programm, AufbewahrteLogsUndBeschaedigtesEndeImArbeitsverzeichnis) {
+    dateiSchreiben(log, ZWEI_EINTRAEGE.substr(0, ZWEI_EINTRAEGE.size() - 1));
+    dateiSchreiben(verzeichnis / "blokwerk.log.defekt", DREI_EINTRAEGE.substr(0, 200));
+    const Lauf lauf = starten({"--alle"});
+    EXPECT_EQ(lauf.status, 0);
+    EXPECT_EQ(lauf.aus, consoleText(ausfuehren({"--alle", log.string()}).aus));
+    EXPECT_NE(lauf.aus.find("blokwerk.log.defekt"), std::string::npos) << lauf.aus;
+    EXPECT_EQ(lauf.fehler, consoleText("blokwerk-bestenliste: blokwerk.log: das Ende ab Byte 164 "
+                                       "ist beschädigt, davor 2 vollständige Spiele.\n"));
+}
+
 TEST_F(Programm, StatusUndStroeme) {
     logMit(FUENF_SPIELE);
     const Lauf erreicht = starten({"--pruefe", "2250"});

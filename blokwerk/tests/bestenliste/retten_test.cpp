@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bestenliste_hilfen.hpp"
+#include "blokwerk/logformat.hpp"
 
 namespace blokwerk::bestenliste {
 namespace {
@@ -55,8 +56,11 @@ TEST_F(Bestenliste, RettenNachJedemAbgeschnittenenByte) {
                   log.string() + ": beschädigt ab Byte " + std::to_string(schnitt) + ", davor " +
                       std::to_string(vollstaendig) +
                       (vollstaendig == 1 ? " vollständiges Spiel.\n" : " vollständige Spiele.\n"));
-        // The strict reading refuses every one of them.
-        EXPECT_EQ(ausfuehren({log.string()}).status, 2);
+        // The list refuses every one of them but those cut no more than a byte behind a
+        // complete game, which hold all their games.
+        const bool hinter_dem_letzten =
+            vollstaendig > 0 && schnitt + 1 - Logformat::kodieren(davor).size() <= 1;
+        EXPECT_EQ(ausfuehren({log.string()}).status, hinter_dem_letzten ? 0 : 2);
     }
 }
 

@@ -159,10 +159,17 @@ TEST(Logformat, LesenBisZumFehlerNenntDieStelleDerVerfaelschung) {
             davor.push_back(ZWEITER);
         }
         EXPECT_EQ(gelesen.eintraege, davor);
+        // Where those records end (after the list's start, the empty log without its final
+        // ".", when there are none).
+        const std::size_t listenanfang = LEER.size() - 1;
+        const std::size_t bis[] = {pos < listenanfang ? 0 : listenanfang, ende_erster,
+                                   ende_zweiter};
+        EXPECT_EQ(gelesen.vollstaendigBis, bis[davor.size()]);
     }
     const Logformat::Teillesung ganz = Logformat::lesenBisZumFehler(ZWEI_EINTRAEGE);
     EXPECT_FALSE(ganz.fehlerstelle);
     EXPECT_EQ(ganz.eintraege, (std::vector<Logeintrag>{ERSTER, ZWEITER}));
+    EXPECT_EQ(ganz.vollstaendigBis, ende_zweiter);
 }
 
 // A log cut off anywhere: exactly the records complete before the cut, and the cut as the place.
