@@ -76,6 +76,9 @@ set(CPACK_DEBIAN_ZIB-DEV_PACKAGE_SECTION libdevel)
 # What a program built against the module needs to compile and link: the compiler is the
 # user's own choice.
 set(CPACK_DEBIAN_ZIB-DEV_PACKAGE_DEPENDS "tcl-dev, tk-dev, libx11-dev")
+# Zib::sing plays sound through SoX's `play` on Linux: the programs built with the module need
+# it when they run, not to build, and stay silent without it.
+set(CPACK_DEBIAN_ZIB-DEV_PACKAGE_SUGGESTS "sox")
 set(CPACK_DEBIAN_ZIB-DEV_DESCRIPTION
     "drawing agents in a Tk window, for learning C++ (development files)
 zib is a small graphics module for learning and teaching programming in C++:
@@ -89,6 +92,9 @@ This package holds the headers, the static libraries, a CMake package
 set(CPACK_DEBIAN_BLOKWERK_PACKAGE_NAME blokwerk)
 set(CPACK_DEBIAN_BLOKWERK_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_BLOKWERK_PACKAGE_SHLIBDEPS ON)
+# The programs are built on the module, whose sound goes through SoX's `play` on Linux; without
+# it they run as well, silent.
+set(CPACK_DEBIAN_BLOKWERK_PACKAGE_RECOMMENDS "sox")
 set(CPACK_DEBIAN_BLOKWERK_DESCRIPTION
     "falling-block puzzle game built on the zib drawing module
 Blokwerk drops pieces of seven kinds onto a board of 10 by 22 cells; the

@@ -126,6 +126,10 @@ TEST(Packages, NameTheirVersionMaintainerAndWhatTheyNeed) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
+    // Sound plays through SoX's `play`, needed when a program runs and never to build: the game's
+    // package recommends it, and the module's suggests it for the programs made with it.
+    EXPECT_EQ(field(game, "Recommends", dir), "sox");
+    EXPECT_EQ(field(zibDev, "Suggests", dir), "sox");
 }
 
 TEST(Packages, LintianFindsNoError) {

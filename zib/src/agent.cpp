@@ -242,12 +242,7 @@ void Zib::setfont(const std::string& family, std::optional<Number> size,
     int wantedSize = size ? static_cast<int>(std::lround(size->toDouble())) : state.font.size;
     std::string wantedStyle = style && !style->empty() ? *style : state.font.style;
     std::string tkFont = _toTkFont({family, wantedSize, wantedStyle});
-    // One question gives every attribute the toolkit actually provides, as option-value pairs.
-    std::map<std::string, tk::Obj> actual;
-    const std::vector<tk::Obj> pairs = pool().app()->call({"font", "actual", tkFont}).elements();
-    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        actual.emplace(pairs[i].str(), pairs[i + 1]);
-    }
+    const std::map<std::string, tk::Obj> actual = detail::actualFont(*pool().app(), tkFont);
     const std::string slant = actual.at("-slant").str();
     std::string actualStyle = actual.at("-weight").str() + (slant == "roman" ? "" : slant);
     if (actualStyle == "normalitalic") {

@@ -49,6 +49,15 @@ std::string sharedFont(tk::App& app, const std::string& family, int size, bool b
     return entry->second;
 }
 
+std::map<std::string, tk::Obj> actualFont(tk::App& app, const std::string& font) {
+    std::map<std::string, tk::Obj> actual;
+    const std::vector<tk::Obj> pairs = app.call({"font", "actual", font}).elements();
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        actual.emplace(pairs[i].str(), pairs[i + 1]);
+    }
+    return actual;
+}
+
 std::string defaultFontFamily(tk::App& app) {
     AppFonts& fonts = fontsOf(app);
     if (fonts.defaultFamily.empty()) {

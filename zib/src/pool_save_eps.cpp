@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "postscript_fonts.hpp"
 #include "saved_picture.hpp"
 #include "zib/tk/tk_error.hpp"
 
@@ -14,10 +15,8 @@ namespace {
 // are hidden while the PostScript is made and get their state back at once.
 class EmptyImagesHidden {
   public:
-    EmptyImagesHidden(Pool& pool, const ShownArea& area) : pool_(pool) {
-        const tk::Obj found = pool.canvas({"find", "overlapping", area.left, area.top,
-                                           area.left + area.width, area.top + area.height});
-        for (const tk::Obj& item : found.elements()) {
+    EmptyImagesHidden(Pool& pool, const std::vector<tk::Obj>& items) : pool_(pool) {
+        for (const tk::Obj& item : items) {
             if (pool.canvas({"type", item}).view() != "image" || !empty(item)) {
                 continue;
             }
@@ -53,20 +52,37 @@ class EmptyImagesHidden {
     std::vector<std::pair<tk::Obj, tk::Obj>> hidden_;
 };
 
+// Puts `setup` at the end of the document's setup, where the page's fonts are not named yet. The
+// setup comes before anything of the drawing, so its end is the first one in the text.
+void addToSetup(std::string& postscript, const std::string& setup) {
+    const std::size_t end = postscript.find("%%EndSetup\n");
+    if (end != std::string::npos) {
+        postscript.insert(end, setup);
+    }
+}
+
 }  // namespace
 
 std::string postscriptPicture(Pool& pool, const ShownArea& area) {
+    // What the toolkit puts into the PostScript: the items that overlap the area.
+    const std::vector<tk::Obj> items = pool.canvas({"find", "overlapping", area.left, area.top,
+                                                    area.left + area.width, area.top + area.height})
+                                           .elements();
     std::string postscript;
+    std::string fontSetup;
     {
-        const EmptyImagesHidden hidden(pool, area);
+        const EmptyImagesHidden hidden(pool, items);
+        const PostscriptFonts fonts(pool, items);
+        fontSetup = fonts.setup();
         // One point a pixel, the page's lower-left corner at the picture's: the bounding box is
-        // the area itself.
-        postscript =
-            pool.canvas({"postscript", "-x", area.left, "-y", area.top, "-width", area.width,
-                         "-height", area.height, "-pagewidth", std::to_string(area.width) + "p",
-                         "-pageanchor", "sw", "-pagex", 0, "-pagey", 0, "-colormode", "color"})
-                .str();
+        // the area itself. In colour, the toolkit's default.
+        postscript = pool.canvas({"postscript", "-x", area.left, "-y", area.top, "-width",
+                                  area.width, "-height", area.height, "-pagewidth",
+                                  std::to_string(area.width) + "p", "-pageanchor", "sw", "-pagex",
+                                  0, "-pagey", 0, "-fontmap", PostscriptFonts::variable()})
+                         .str();
     }
+    addToSetup(postscript, fontSetup);
     // The toolkit rounds its box up by a point on each far side, for scales that give fractions;
     // at one point a pixel the exact box is known.
     const std::string label = "%%BoundingBox:";

@@ -12,6 +12,7 @@
 
 #include "save_drawings.hpp"
 #include "tk_test_support.hpp"
+#include "zib/agent.hpp"
 #include "zib/pool.hpp"
 
 // The renderers that check the SVG and PostScript files are Debian programs (librsvg2-bin,
@@ -49,17 +50,33 @@ std::string withoutImages(const std::string& svg) {
                : svg.substr(0, start) + svg.substr(end);
 }
 
+// Renders an EPS file with Ghostscript at one pixel a point into a PNG file; its exit status,
+// with what it printed in `output`.
+int renderEps(const std::string& eps, const std::string& png, const TempDir& dir,
+              std::string& output, const std::string& options = "-q") {
+    return run("gs " + options + " -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=png16m " +
+                   "-sOutputFile='" + png + "' '" + eps + "'",
+               dir, output);
+}
+
+// Where the picture of a pool starts in the canvas widget's own pixels: inside the ring.
+int shownInset(Pool& pool, const Picture& shown) {
+    return static_cast<int>(pool.app()->call({"winfo", "width", pool.path()}).toInt() -
+                            shown.width) /
+           2;
+}
+
 struct Box {
     int x0, y0, x1, y1;
 };
 
-// Boxes of the pool's texts and push buttons in the picture's pixels: their glyphs are drawn
-// by two different font renderers.
-std::vector<Box> textBoxes(Pool& pool, int inset) {
+// Boxes of the pool's texts, and of its push buttons when `withButtons`, in the picture's
+// pixels, in the canvas's order of items.
+std::vector<Box> textBoxes(Pool& pool, int inset, bool withButtons = true) {
     std::vector<Box> boxes;
     for (const tk::Obj& item : pool.canvas({"find", "all"}).elements()) {
         const std::string type = pool.canvas({"type", item}).str();
-        if (type != "text" && type != "window") {
+        if (type != "text" && !(withButtons && type == "window")) {
             continue;
         }
         const std::vector<tk::Obj> box = pool.canvas({"bbox", item}).elements();
@@ -157,9 +174,7 @@ TEST_P(SavedDrawing, ShowsWhatTheWindowShowsInEachForm) {
     Pool pool(drawing.options(*app, dir));
     drawing.draw(pool, dir);
     const Picture shown = shownPicture(pool);  // brings the window up to date first
-    const int inset =
-        static_cast<int>(pool.app()->call({"winfo", "width", pool.path()}).toInt() - shown.width) /
-        2;
+    const int inset = shownInset(pool, shown);
 
     {
         SCOPED_TRACE("PNG");
@@ -195,16 +210,96 @@ TEST_P(SavedDrawing, ShowsWhatTheWindowShowsInEachForm) {
         EXPECT_NE(text.find("%%BoundingBox: 0 0 " + std::to_string(shown.width) + " " +
                             std::to_string(shown.height) + "\n"),
                   std::string::npos);
-        ASSERT_EQ(run("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=png16m "
-                      "-sOutputFile='" +
-                          dir.file("eps.png") + "' '" + eps + "'",
-                      dir, output),
-                  0)
-            << output;
+        ASSERT_EQ(renderEps(eps, dir.file("eps.png"), dir, output), 0) << output;
         EXPECT_EQ(output, "") << "Ghostscript reported trouble";
         const Picture rendered = readPicture(*pool.app(), dir.file("eps.png"));
         EXPECT_EQ(rendered.width, shown.width);
         EXPECT_EQ(rendered.height, shown.height);
+    }
+}
+
+// The box of the dark pixels (text drawn in black on white, whatever its edges' anti-aliasing)
+// inside `region`; x1 < x0 when there are none.
+Box inkBox(const Picture& picture, const Box& region) {
+    Box ink{region.x1 + 1, region.y1 + 1, region.x0 - 1, region.y0 - 1};
+    for (int y = std::max(0, region.y0); y <= std::min(picture.height - 1, region.y1); ++y) {
+        for (int x = std::max(0, region.x0); x <= std::min(picture.width - 1, region.x1); ++x) {
+            const Pixel& p = picture.at(x, y);
+            if (std::min({p[0], p[1], p[2]}) < 128) {
+                ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x),
+                       std::max(ink.y1, y)};
+            }
+        }
+    }
+    return ink;
+}
+
+struct TextFont {
+    const char* family;
+    int size;  // points; pixels when negative
+    const char* style;
+};
+
+// Text in a saved EPS has the size the window shows it at against the drawing, and the face:
+// each text's glyphs, as Ghostscript draws them, cover the box that they cover in the PNG.
+TEST(SavedEps, TextsHaveTheSizeAndFaceTheWindowShows) {
+    if (!renderersAtHand) {
+        GTEST_SKIP() << "Ghostscript is a Debian program; the Windows build has none";
+    }
+    const TextFont fonts[] = {
+        {"DejaVu Sans", 12, "italic"},
+        {"DejaVu Serif", 18, "bold"},
+        {"DejaVu Sans Mono", 14, "bolditalic"},
+        {"DejaVu Sans", 8, "normal"},
+        {"DejaVu Serif", 36, "normal"},
+        {"DejaVu Sans", -23, "bold"},
+        {"Helvetica", 11, "normal"},  // a family the toolkit finds under another name
+    };
+    const std::string line = "Quick, gleaming 0123";
+    TempDir dir;
+    const std::shared_ptr<tk::App> app = tk::App::current();
+    app->call({"wm", "withdraw", "."});
+    Pool pool(PoolOptions{.width = 440, .height = 420});
+    Zib pen(pool, false);
+    pen.setanimate(false);
+    pen.setcolor("black");
+    int y = 190;
+    pen.jumpto(-200, y);
+    pen.write(line);  // the agents' own font
+    for (const TextFont& font : fonts) {
+        pen.setfont(font.family, font.size, font.style);
+        y -= pen.textsize(line).second + 12;
+        pen.jumpto(-200, y);
+        pen.write(line);
+    }
+    pool.save(dir.file("texts.png"));
+    pool.save(dir.file("texts.eps"));
+    std::string output;
+    ASSERT_EQ(renderEps(dir.file("texts.eps"), dir.file("eps.png"), dir, output, ""), 0) << output;
+    EXPECT_EQ(output.find("Substituting font"), std::string::npos) << output;
+
+    const Picture png = readPicture(*app, dir.file("texts.png"));
+    const Picture eps = readPicture(*app, dir.file("eps.png"));
+    const std::vector<Box> texts = textBoxes(pool, shownInset(pool, png), false);
+    ASSERT_EQ(texts.size(), std::size(fonts) + 1);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        SCOPED_TRACE(k == 0 ? std::string("the default font")
+                            : std::string(fonts[k - 1].family) + " " +
+                                  std::to_string(fonts[k - 1].size) + " " + fonts[k - 1].style);
+        const Box region{texts[k].x0 - 5, texts[k].y0 - 5, texts[k].x1 + 5, texts[k].y1 + 5};
+        const Box shown = inkBox(png, region);
+        const Box drawn = inkBox(eps, region);
+        ASSERT_LE(shown.x0, shown.x1);
+        ASSERT_LE(drawn.x0, drawn.x1) << "no text in the EPS";
+        // Each edge of the glyphs may lie a pixel off: the window's renderer fits them to whole
+        // pixels, Ghostscript does not; and the toolkit places a PostScript text by its
+        // glyphs, the window's by the font's descent.
+        EXPECT_NEAR(drawn.x0, shown.x0, 2) << "the left edge";
+        EXPECT_NEAR(drawn.y1, shown.y1, 2) << "the bottom edge";
+        EXPECT_NEAR(drawn.y1 - drawn.y0, shown.y1 - shown.y0, 2) << "the height";
+        // The window's renderer rounds every glyph's advance to whole pixels.
+        EXPECT_NEAR(drawn.x1 - drawn.x0, shown.x1 - shown.x0, 0.06 * (shown.x1 - shown.x0))
+            << "the width";
     }
 }
 

@@ -394,9 +394,18 @@ class Zib {
     /// Rings the display's bell once.
     /// @ingroup dialogs
     void beep();
-    /// Plays a sound file, waiting for its end unless `background`; on Linux through the
-    /// command-line player `play` (SoX), on Windows through the system. A missing player is
-    /// ignored; a file that cannot be opened is refused with ZibError "Audiofile %s not found.".
+    /// Plays a sound file, waiting for its end unless `background`. What plays it differs by
+    /// platform:
+    /// - Linux: the command-line player `play` of SoX (Debian package `sox`), started without a
+    ///   shell.
+    /// - Windows: the system's PlaySound, which nothing needs to be installed for; the name is
+    ///   first looked up as a registered system sound, then played as a file.
+    /// - Elsewhere nothing plays.
+    ///
+    /// Without the player (SoX not installed) `sing` stays silent and returns normally, as it
+    /// does when the player fails: a program that sings runs the same where no sound can be
+    /// made. A file that cannot be opened is refused on every system with ZibError "Audiofile
+    /// %s not found.".
     /// @ingroup dialogs
     void sing(const std::string& song, bool background = false);
 
