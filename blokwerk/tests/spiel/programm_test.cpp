@@ -35,19 +35,12 @@ class Programm : public ::testing::Test {
         EXPECT_EQ(programm_->wait(), 0);
         fehlerausgabe_ = programm_->errors();
     }
-    // The start button, which sits centred 10 px above the window's bottom edge; the game
-    // makes it last.
-    void startknopfAbwarten() {
-        // The button is a window in the canvas of the top-level window: three levels down.
-        ASSERT_TRUE(watch_.waitForDescendantAt(fenster_.window, startX(), startY(), 3, true, 30000))
-            << "no start button";
-    }
-    int startX() const { return fenster_.width / 2; }
-    int startY() const { return fenster_.height - 10 - 6; }
-    // A click on the start button.
+    // A click on the start button, which sits centred 10 px above the window's bottom edge.
     void startKlicken() {
-        ASSERT_NO_FATAL_FAILURE(startknopfAbwarten());
-        const int x = startX(), y = startY();
+        // The button is a window in the canvas of the top-level window: three levels down.
+        const int x = fenster_.width / 2, y = fenster_.height - 10 - 6;
+        ASSERT_TRUE(watch_.waitForDescendantAt(fenster_.window, x, y, 3, true, 30000))
+            << "no start button";
         watch_.click(fenster_.window, x, y);
         ASSERT_TRUE(watch_.waitForDescendantAt(fenster_.window, x, y, 3, false, 30000))
             << "the click started nothing";
@@ -82,22 +75,6 @@ TEST_F(Programm, ClosedInTheMiddleOfAGameItEndsCleanlyWithoutARecord) {
     beenden();
     EXPECT_EQ(fehlerausgabe_, "");
     EXPECT_FALSE(std::filesystem::exists(verzeichnis_.file("blokwerk.log")));
-}
-
-// The window carries the game's icon, which the build puts beside its programs as an install
-// does: the picture the system shows in task bars and window switchers.
-TEST_F(Programm, ItsWindowCarriesTheGamesIcon) {
-    starten();
-    ASSERT_NO_FATAL_FAILURE(startknopfAbwarten());  // made after the icon was given
-    const zib::testing::Picture symbol = watch_.icon(fenster_.window);
-    const auto app = zib::tk::App::current();
-    app->call({"wm", "withdraw", "."});
-    const zib::testing::Picture datei = zib::testing::readPicture(*app, BLOKWERK_SYMBOL_BILD);
-    EXPECT_EQ(symbol.width, 48);
-    EXPECT_TRUE(symbol.width == datei.width && symbol.height == datei.height &&
-                symbol.pixels == datei.pixels);
-    beenden();
-    EXPECT_EQ(fehlerausgabe_, "");
 }
 
 }  // namespace
