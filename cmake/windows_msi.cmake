@@ -22,6 +22,7 @@ endif()
 # Component GUIDs made from the path they hold, so that every version gives the same file the
 # same component, as the installer's rules for upgrades want.
 set(guid_namespace EC12D933-75FD-4315-9864-FEC95DA491CB)
+
 # An identifier of the package's tables for a path in the tree: readable where it can be (the
 # tables allow letters, digits, "_" and "." and 72 characters), else made from the path's hash;
 # the same in every version either way.
@@ -74,6 +75,9 @@ function(zib_msi_folder relative indent out)
                         "${indent}</Directory>\n")
     else()
       zib_msi_id(f "${path}" file)
+      if(path STREQUAL "bin/blokwerk.exe")
+        set_property(GLOBAL PROPERTY zib_msi_game ${file})  # what the start menu entry starts
+      endif()
       zib_msi_xml("${path}" source)  # wixl looks in TREE for it
       zib_msi_component(${file} "${path}"
                         "<File Id=\"${file}\" Name=\"${name}\" Source=\"${source}\" KeyPath=\"yes\"/>"
@@ -108,7 +112,7 @@ ${references}    </ComponentGroup>
 </Wix>
 ")
 
-string(MAKE_C_IDENTIFIER "f_bin/blokwerk.exe" game)  # unique: no other name gives it
+get_property(game GLOBAL PROPERTY zib_msi_game)
 # wixl takes no absolute file names: it finds the files from the folder it runs in.
 file(RELATIVE_PATH icon "${TREE}" "${packaging}/icons/blokwerk.ico")
 execute_process(
