@@ -15,6 +15,14 @@ foreach(library tcl8.6 tcl8 tk8.6)
           PATTERN demos EXCLUDE)
 endforeach()
 
+# The game's window icon where the game looks for it, one folder up from its own: the same place
+# as in the Debian package.
+if(TARGET blokwerk)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/blokwerk-48.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/48x48/apps RENAME blokwerk.png
+          COMPONENT player)
+endif()
+
 # Only in the player's download: a full install is a developer's, who has the README. Windows
 # line ends, for every editor a player may open it with.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/LIESMICH.txt.in

@@ -6,6 +6,7 @@
 #include "blokwerk/spiellog.hpp"
 #include "blokwerk/wertung.hpp"
 #include "halbieren.hpp"
+#include "symbol.hpp"
 
 namespace blokwerk {
 
@@ -42,6 +43,7 @@ Blokwerk::Blokwerk(Spielnaht naht)
       stufenfarbe{"green", "darkgreen", "lightgreen", "snow", "yellow", "orange", "red"},
       anzeiger(verborgenerAgent(*this)),
       knopf(verborgenerAgent(*this)) {
+    symbolZeigen(*this);
     anzeigeAufbauen();
     spielfeld.zeichnen();
     const auto [knopfbreite, knopfhoehe] = knopf.buttonsize("Spielstart");

@@ -9,6 +9,10 @@ zib_program_packages=(
 zib_package_packages=(
   dpkg-dev                       # dpkg-shlibdeps: the packages' run-time dependencies
 )
+# What drawing the icons needs besides (scripts/icon): icotool gathers the Windows icons.
+zib_icon_packages=(
+  icoutils
+)
 # What the tests need besides.
 zib_test_packages=(
   libgtest-dev libx11-dev libxtst-dev  # the tests, and real clicks into the game's window

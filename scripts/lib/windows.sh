@@ -6,17 +6,26 @@ zib_windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compilers
   dpkg-dev xz-utils              # Tcl/Tk for Windows from Debian's own source packages
   wine wine64                    # running the Windows programs here
+  wixl                           # the computer room's MSI package (from msitools)
 )
 
 zib_windows_dir="$zib_top/build-windows"
 zib_windows_build="$zib_windows_dir/project"
 zib_windows_tcltk="$zib_windows_dir/tcltk"
 
+# The version of the configured Windows build.
+zib_windows_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$zib_windows_build/CMakeCache.txt"
+}
+
 # The player's download of the configured Windows build: its name carries the version.
 zib_windows_package() {
-  local version
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$zib_windows_build/CMakeCache.txt")
-  echo "$zib_windows_dir/Blokwerk-$version-windows-x64.zip"
+  echo "$zib_windows_dir/Blokwerk-$(zib_windows_version)-windows-x64.zip"
+}
+
+# The computer room's package of the same build, beside the download.
+zib_windows_msi() {
+  echo "$zib_windows_dir/Blokwerk-$(zib_windows_version)-x64.msi"
 }
 
 # The Wine environment of the Windows builds: a prefix of its own inside the build folder, no

@@ -11,7 +11,7 @@ enum class OpKind : std::uint8_t {
     PoolSize,      // getwidth, getheight, getresolution, getaction, getzibs
     PoolBgcolor,   // getbgcolor, setbgcolor as text or as three components
     PoolBgimage,   // getbgimage, setbgimage with a file or none
-    PoolTitle,     // gettitle, settitle
+    PoolTitle,     // gettitle, settitle, seticon with a file: the window's own decorations
     PoolCursor,    // getcursor, setcursor
     PoolClose,     // close
     PoolReady,     // ready, ended by an armed timer that closes every window

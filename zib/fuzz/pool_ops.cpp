@@ -82,8 +82,10 @@ void Session::poolOp(const Op& op) {
         case OpKind::PoolTitle:
             if (variant < 2) {
                 pool.gettitle();
-            } else {
+            } else if (variant < 6) {
                 pool.settitle(op.text[0]);
+            } else {
+                pool.seticon(op.text[0]);
             }
             return;
         case OpKind::PoolCursor:

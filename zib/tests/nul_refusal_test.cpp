@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](NulRefusal& t, const std::string& text) { t.pool.setbgimage(t.picture + text); }},
         Operation{"settitle", Refused::InvalidArgument,
                   [](NulRefusal& t, const std::string& text) { t.pool.settitle(text); }},
+        Operation{"seticon", Refused::InvalidArgument,
+                  [](NulRefusal& t, const std::string& text) { t.pool.seticon(t.picture + text); }},
         Operation{"setcursor", Refused::InvalidArgument,
                   [](NulRefusal& t, const std::string& text) { t.pool.setcursor("watch" + text); }},
         Operation{"listenEvent", Refused::InvalidArgument,

@@ -104,6 +104,14 @@ class Pool {
     std::optional<std::string> gettitle();
     /// Sets the window's title; does nothing for an embedded pool.
     void settitle(const std::string& title);
+    /// Shows the picture of an image file (PNG, GIF, PPM) as the window's icon, where the
+    /// system shows one: the title bar, the task bar, the window switcher. Without a call the
+    /// window keeps the toolkit's own icon; an embedded pool leaves its caller's window alone.
+    /// A name holding a NUL character is refused with std::invalid_argument, a file Tk cannot
+    /// read fails with TkError; the icon stays as it was then.
+    ///
+    ///     pool.seticon("turtle.png");
+    void seticon(const std::string& filename);
     /// The pool's agents in the order they were made; a copy, changing it changes nothing.
     std::vector<Zib> getzibs() const;
     /// Whether an agent of the pool is in the middle of an animated move or turn.

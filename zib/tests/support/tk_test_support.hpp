@@ -48,6 +48,11 @@ struct Frame {
 };
 Frame frameOf(tk::App& app, const std::string& toplevel);
 
+// A top-level window of this program as the system knows it, the way WindowWatch reports
+// another program's window: the one holding its title (on X11 the wrapper around Tk's own
+// window, on Windows the frame).
+std::uintptr_t systemWindow(tk::App& app, const std::string& toplevel);
+
 // Watches the screen for a top-level window with the given title, from construction on, so
 // that a window mapped by another process (a program under test) is not missed. On X11 a
 // window is an X window; on Windows it is the window handle of the frame, whose place is the
@@ -80,6 +85,10 @@ class WindowWatch {
     // make and remove windows elsewhere meanwhile (the module measures a button by making one).
     bool waitForDescendantAt(std::uintptr_t window, int x, int y, int depth, bool shown,
                              int timeoutMs);
+    // The picture that any client's top-level window gives the system as its icon (the
+    // largest of _NET_WM_ICON on X11, the big icon of WM_GETICON on Windows), transparent
+    // pixels as their colour without the alpha; an empty picture when it gives none.
+    Picture icon(std::uintptr_t window);
 
   private:
     // Hands every X event to `check` until it gives a window, or the time is up.

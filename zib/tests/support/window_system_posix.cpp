@@ -1,4 +1,5 @@
 // Kept apart from the GoogleTest sources: Xlib's macros (None, Bool, Status) clash with them.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -85,6 +86,20 @@ void sendCloseRequest(tk::App& app, const std::string& toplevel) {
     Display* display = openDisplay();
     sendDeleteWindow(display, frame);
     XCloseDisplay(display);
+}
+
+std::uintptr_t systemWindow(tk::App& app, const std::string& toplevel) {
+    app.update();  // the wrapper is made when the window is first shown
+    const Window own = std::stoul(app.call({"winfo", "id", toplevel}).str(), nullptr, 16);
+    Display* display = openDisplay();
+    Window root = 0, wrapper = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, own, &root, &wrapper, &children, &count);
+    if (children) {
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return wrapper;
 }
 
 Frame frameOf(tk::App& app, const std::string& toplevel) {
@@ -201,6 +216,43 @@ bool WindowWatch::waitForDescendantAt(std::uintptr_t window, int x, int y, int d
         },
         timeoutMs);
     return found.window != 0;
+}
+
+Picture WindowWatch::icon(std::uintptr_t window) {
+    Display* display = static_cast<Display*>(display_);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    // One property as many icons, each its width and height followed by ARGB pixels, one to a
+    // long whatever a long's size.
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                           1L << 24, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data) {
+        return {};
+    }
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    Picture largest;
+    for (unsigned long at = 0; at + 2 <= count;) {
+        const auto width = static_cast<int>(values[at]), height = static_cast<int>(values[at + 1]);
+        const unsigned long size = static_cast<unsigned long>(width) * height;
+        if (at + 2 + size > count) {
+            break;
+        }
+        if (width * height > largest.width * largest.height) {
+            largest = {width, height, {}};
+            for (unsigned long i = 0; i < size; ++i) {
+                const unsigned long argb = values[at + 2 + i];
+                largest.pixels.push_back({static_cast<int>(argb >> 16 & 0xff),
+                                          static_cast<int>(argb >> 8 & 0xff),
+                                          static_cast<int>(argb & 0xff)});
+            }
+        }
+        at += 2 + size;
+    }
+    XFree(data);
+    return largest;
 }
 
 void sendWmProtocol(Display* display, Window window, const char* protocol) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "tk_test_support.hpp"
 
@@ -49,6 +50,12 @@ void sendCloseRequest(tk::App& app, const std::string& toplevel) {
     const auto frame = static_cast<std::uintptr_t>(
         std::stoull(app.call({"wm", "frame", toplevel}).str(), nullptr, 16));
     PostMessageW(handle(frame), WM_CLOSE, 0, 0);
+}
+
+std::uintptr_t systemWindow(tk::App& app, const std::string& toplevel) {
+    app.update();  // the frame is made when the window is first shown
+    return static_cast<std::uintptr_t>(
+        std::stoull(app.call({"wm", "frame", toplevel}).str(), nullptr, 16));
 }
 
 Frame frameOf(tk::App& app, const std::string& toplevel) {
@@ -149,6 +156,41 @@ bool WindowWatch::waitForDescendantAt(std::uintptr_t window, int x, int y, int d
         },
         timeoutMs);
     return found.window != 0;
+}
+
+Picture WindowWatch::icon(std::uintptr_t window) {
+    const auto icon =
+        reinterpret_cast<HICON>(SendMessageW(handle(window), WM_GETICON, ICON_BIG, 0));
+    ICONINFO parts{};
+    if (!icon || !GetIconInfo(icon, &parts)) {
+        return {};
+    }
+    BITMAP colours{};
+    GetObjectW(parts.hbmColor, sizeof colours, &colours);
+    BITMAPINFO layout{};
+    layout.bmiHeader.biSize = sizeof layout.bmiHeader;
+    layout.bmiHeader.biWidth = colours.bmWidth;
+    layout.bmiHeader.biHeight = -colours.bmHeight;  // rows from the top
+    layout.bmiHeader.biPlanes = 1;
+    layout.bmiHeader.biBitCount = 32;
+    layout.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> bgra(static_cast<std::size_t>(colours.bmWidth) * colours.bmHeight);
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, parts.hbmColor, 0, static_cast<UINT>(colours.bmHeight),
+                               bgra.data(), &layout, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    if (rows != colours.bmHeight) {
+        return {};
+    }
+    Picture picture{colours.bmWidth, colours.bmHeight, {}};
+    for (DWORD pixel : bgra) {
+        picture.pixels.push_back({static_cast<int>(pixel >> 16 & 0xff),
+                                  static_cast<int>(pixel >> 8 & 0xff),
+                                  static_cast<int>(pixel & 0xff)});
+    }
+    return picture;
 }
 
 }  // namespace zib::testing

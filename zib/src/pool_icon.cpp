@@ -1,0 +1,23 @@
+#include "zib/pool.hpp"
+
+namespace zib {
+
+// Tk hands the window system a copy of the picture at once (_NET_WM_ICON on X11, an icon
+// handle on Windows), so the photo read for it goes again whatever happens: a pool that sets
+// its icon often keeps no images behind.
+void Pool::seticon(const std::string& filename) {
+    tk::wholeText(filename);  // refused in an embedded pool too, like a title
+    if (!standalone_) {
+        return;
+    }
+    const std::string image = app_->call({"image", "create", "photo", "-file", filename}).str();
+    try {
+        app_->call({"wm", "iconphoto", root_, image});
+    } catch (...) {
+        app_->call({"image", "delete", image});
+        throw;
+    }
+    app_->call({"image", "delete", image});
+}
+
+}  // namespace zib
