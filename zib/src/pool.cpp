@@ -8,6 +8,7 @@
 
 #include "agent_state.hpp"
 #include "color_pool.hpp"
+#include "grading.hpp"
 #include "platform.hpp"
 #include "widget_names.hpp"
 #include "zib/agent.hpp"
@@ -126,6 +127,7 @@ void Pool::createCanvas() {
 Pool::~Pool() { takeDown(); }
 
 void Pool::takeDown() noexcept {
+    detail::grading::poolEnding(*this);
     for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
         agent->pool = nullptr;
     }
@@ -314,12 +316,16 @@ void Pool::setcursor(const std::string& name) {
 }
 
 void Pool::ready() {
+    if (detail::grading::takeOverReady(*this)) {
+        return;
+    }
     if (standalone_) {
         app_->mainLoop();
     }
 }
 
 void Pool::close() {
+    detail::grading::poolEnding(*this);
     if (standalone_) {
         app_->call({"destroy", root_});
     }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "zib/grading.hpp"
+
+namespace zib {
+class Pool;
+namespace tk {
+class App;
+}
+}  // namespace zib
+
+// How the module runs under a grader's plan (zib/grading.hpp). The few places that behave
+// differently ask here, and only grading_switch.cpp reads the switch.
+namespace zib::detail::grading {
+
+// The plan the switch holds, read once; null in a normal run.
+GradingPlan* plan();
+
+// Whether animations skip their pauses and let the toolkit update only after their last step.
+bool fastPace();
+
+// Pool::ready() of a pool with its own window: gives the plan's inputs, saves the drawing and
+// closes the window. False in a normal run, where ready() runs the event loop as always.
+bool takeOverReady(Pool& pool);
+
+// A pool's window is about to go: saves the drawing when nothing was saved yet.
+void poolEnding(Pool& pool) noexcept;
+
+// A modal dialog is about to open: its answer is given once it waits for one.
+void answerComingDialog(tk::App& app);
+
+}  // namespace zib::detail::grading

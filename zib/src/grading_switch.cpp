@@ -1,0 +1,33 @@
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+#include "grading.hpp"
+#include "zib/zib_error.hpp"
+
+namespace zib::detail::grading {
+
+// The only place that reads the switch.
+GradingPlan* plan() {
+    static std::optional<GradingPlan> read = []() -> std::optional<GradingPlan> {
+        const char* text = std::getenv(GRADE_SWITCH);
+        if (text == nullptr) {
+            return std::nullopt;
+        }
+        try {
+            return GradingPlan::fromText(text);
+        } catch (const ZibError& error) {
+            // Then the program runs as it always does; whoever set the switch learns why.
+            std::cerr << "zib: " << GRADE_SWITCH << " is ignored. " << error.what() << std::endl;
+            return std::nullopt;
+        }
+    }();
+    return read ? &*read : nullptr;
+}
+
+bool fastPace() {
+    const GradingPlan* current = plan();
+    return current != nullptr && current->fast;
+}
+
+}  // namespace zib::detail::grading
