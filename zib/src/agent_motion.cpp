@@ -119,8 +119,8 @@ std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
     const int steps = static_cast<int>(distance / 3) + 1;
     const double mvx = dx / steps, mvy = dy / steps;
     const double delay = self.delayFor(drawarc ? 20 : 40);
-    // A grader's run computes and draws every step, so that the drawing is the same, but shows
-    // only the last.
+    // A grader's run computes and draws every step, so that the drawing is the same, but lets
+    // the window show only the move's end.
     const bool showEveryStep = !detail::grading::fastPace();
 
     std::string stepColor;
@@ -205,6 +205,7 @@ void Zib::rotateShape(double target, bool nodelay, bool optimize) {
     const double m = phi / steps;
     const double headingStep = -m / PI180;
     const double c = std::cos(m), s = std::sin(m);
+    // A turn changes nothing but the agent's own shape: a grader's run shows none of it.
     const bool showEveryStep = !detail::grading::fastPace();
     for (int step = 0; step < steps; ++step) {
         for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
@@ -217,7 +218,7 @@ void Zib::rotateShape(double target, bool nodelay, bool optimize) {
         }
         state.angle = detail::floorMod(state.angle + headingStep, 360);
         self.wait(delay);
-        if (showEveryStep || step + 1 == steps) {
+        if (showEveryStep) {
             pool.app()->update();
             if (!state.pool) {
                 return;

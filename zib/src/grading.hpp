@@ -16,8 +16,13 @@ namespace zib::detail::grading {
 // The plan the switch holds, read once; null in a normal run.
 GradingPlan* plan();
 
-// Whether animations skip their pauses and let the toolkit update only after their last step.
+// Whether animations skip their pauses, and all their updates but one at a move's end.
 bool fastPace();
+
+// Whether a drawing step's update may be left out: at a fast pace the window is brought up to
+// date (and pending handlers run) fifty times a second at most, since redrawing it after every
+// line would cost more than drawing.
+bool skipsUpdate();
 
 // Pool::ready() of a pool with its own window: gives the plan's inputs, saves the drawing and
 // closes the window. False in a normal run, where ready() runs the event loop as always.

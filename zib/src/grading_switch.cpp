@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -28,6 +29,20 @@ GradingPlan* plan() {
 bool fastPace() {
     const GradingPlan* current = plan();
     return current != nullptr && current->fast;
+}
+
+bool skipsUpdate() {
+    if (!fastPace()) {
+        return false;
+    }
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last;
+    const Clock::time_point now = Clock::now();
+    if (now - last < std::chrono::milliseconds(20)) {
+        return true;
+    }
+    last = now;
+    return false;
 }
 
 }  // namespace zib::detail::grading

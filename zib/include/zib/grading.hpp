@@ -13,12 +13,14 @@ namespace zib {
 ///
 /// Under a plan the program runs as fast as the machine allows: an animated move or turn
 /// computes and draws every step as always, so that its drawing is the same item for item, but
-/// lets the toolkit update the window only after its last step and never pauses; wait()
-/// returns at once. A dialog is answered with the plan's next answer, through the dialog's own
-/// entry and buttons. When the program calls ready(), the plan's inputs are given in order,
-/// each followed by letting the program handle it; then the pool is saved and its window
-/// closed, so that ready() returns as it does when a person closes the window. A program that
-/// never calls ready() is saved when its pool's window goes.
+/// never pauses; a move lets the toolkit update the window only at its end, a turn (which
+/// changes nothing but the agent's shape) not at all, and drawing brings the window up to date,
+/// running pending handlers, fifty times a second at most. wait() returns at once. A dialog is
+/// answered with the plan's next answer, through the dialog's own entry and buttons. When the
+/// program calls ready(), the plan's inputs are given in order, each followed by letting the
+/// program handle it; then the pool is saved and its window closed, so that ready() returns as it
+/// does when a person closes the window. A program that never calls ready() is saved when its
+/// pool's window goes.
 ///
 /// The plan names every file the module writes under it; nothing in it is ever run.
 /// @ingroup pool
