@@ -9,14 +9,15 @@ namespace zib {
 /// The one switch by which a grader of drawings (the program `zib-grade`) changes how a
 /// learner's unchanged program runs: the environment variable named by GRADE_SWITCH, holding a
 /// GradingPlan as text. A program started without it runs exactly as always; the module reads
-/// it once, when a program first animates, waits, opens a dialog or ends a pool's window.
+/// it once, the first time it needs to know.
 ///
 /// Under a plan the program runs as fast as the machine allows: an animated move or turn
 /// computes and draws every step as always, so that its drawing is the same item for item, but
 /// never pauses; a move lets the toolkit update the window only at its end, a turn (which
 /// changes nothing but the agent's shape) not at all, and drawing brings the window up to date,
-/// running pending handlers, fifty times a second at most. wait() returns at once. A dialog is
-/// answered with the plan's next answer, through the dialog's own entry and buttons. When the
+/// running pending handlers, fifty times a second at most. wait() returns at once. A question or a
+/// text input takes the plan's next answer, a notice is closed with OK, each through the
+/// dialog's own entry and buttons. When the
 /// program calls ready(), the plan's inputs are given in order, each followed by letting the
 /// program handle it; then the pool is saved and its window closed, so that ready() returns as it
 /// does when a person closes the window. A program that never calls ready() is saved when its
@@ -43,13 +44,18 @@ struct GradingPlan {
     /// One scripted input, given after ready().
     struct Input {
         /// A key press (and release) or a click (press and release of a mouse button).
-        enum class Kind { key, click };
+        enum class Kind {
+            key,   ///< a key press and release
+            click  ///< a press and release of a mouse button
+        };
         /// Which of the two.
         Kind kind = Kind::key;
         /// The key's Tk key symbol: letters, digits and underscores, such as "Up", "space", "a".
         std::string key;
-        /// Where a click goes, in pool coordinates.
-        double x = 0, y = 0;
+        /// Where a click goes, in pool coordinates: x.
+        double x = 0;
+        /// Where a click goes, in pool coordinates: y.
+        double y = 0;
         /// The mouse button of a click, 1 to 5.
         int button = 1;
     };
