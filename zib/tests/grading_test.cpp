@@ -10,6 +10,7 @@
 
 #include "agent_fixture.hpp"
 #include "platform.hpp"
+#include "test_platform.hpp"
 #include "tk_test_support.hpp"
 
 // The switch by which a grader runs a learner's unchanged program: its plan as text, and what a
@@ -93,39 +94,48 @@ TEST(GradingPlan, RefusesATextThatIsNoPlan) {
     }
 }
 
-// The switch is read once in a process: this is the one test of this program that sets it.
+// What the program under a plan does: the test's own program started again with the switch set
+// (it is read once in a process, and set by the grader before the program starts).
+void drawUnderThePlan() {
+    int waits = 0;
+    platform::testing::standInForWaits([&](double) { ++waits; });
+    Pool pool;
+    Zib pen(pool);
+    pen.setspeed(2);
+    const std::uint64_t before = pool.app()->counters().updates;
+    pen.move(100);
+    pen.turn(90);
+    pen.wait(1000);
+    // At most one update at the end of the move's 34 steps and one for the line that replaces
+    // them; none for the turn's 16 steps.
+    EXPECT_LE(pool.app()->counters().updates - before, 2u);
+    EXPECT_EQ(waits, 0);
+    const std::vector<tk::Obj> line = pool.canvas({"coords", pen.getlastitem()}).elements();
+    ASSERT_EQ(line.size(), 4u);
+    // Step by step, to the last bit, as in a normal run.
+    double end = line[0].toDouble();
+    for (int step = 0; step < 34; ++step) {
+        end += 100.0 / 34;
+    }
+    EXPECT_EQ(line[2].toDouble(), end);
+    pool.ready();  // gives no input, saves the drawing and closes the window
+    EXPECT_FALSE(pool.app()->hasMainWindow());
+    platform::testing::standInForWaits({});
+}
+
 TEST(GradingSwitch, UnderAPlanAProgramDrawsTheSameWithoutPausesAndIsSavedAtReady) {
+    if (std::getenv(GRADE_SWITCH) != nullptr) {
+        drawUnderThePlan();
+        return;
+    }
     TempDir dir;
     GradingPlan plan;
     plan.drawing = dir.file("drawing.json");
     plan.report = dir.file("report.txt");
-    ASSERT_EQ(::setenv(GRADE_SWITCH, plan.text().c_str(), 1), 0);
-    int waits = 0;
-    platform::testing::standInForWaits([&](double) { ++waits; });
-    {
-        Pool pool;
-        Zib pen(pool);
-        pen.setspeed(2);
-        const std::uint64_t before = pool.app()->counters().updates;
-        pen.move(100);
-        pen.turn(90);
-        pen.wait(1000);
-        // At most one update at the end of the move's 34 steps and one for the line that
-        // replaces them; none for the turn's 16 steps.
-        EXPECT_LE(pool.app()->counters().updates - before, 2u);
-        EXPECT_EQ(waits, 0);
-        const std::vector<tk::Obj> line = pool.canvas({"coords", pen.getlastitem()}).elements();
-        ASSERT_EQ(line.size(), 4u);
-        // Step by step, to the last bit, as in a normal run.
-        double end = line[0].toDouble();
-        for (int step = 0; step < 34; ++step) {
-            end += 100.0 / 34;
-        }
-        EXPECT_EQ(line[2].toDouble(), end);
-        pool.ready();  // gives no input, saves the drawing and closes the window
-        EXPECT_FALSE(pool.app()->hasMainWindow());
-    }
-    platform::testing::standInForWaits({});
+    ChildProcess child(
+        {ownProgram(), "--gtest_filter=GradingSwitch.UnderAPlanAProgramDrawsTheSameWithoutPauses*"},
+        {.environment = {{GRADE_SWITCH, plan.text()}}, .captureOutput = true});
+    EXPECT_EQ(child.wait(), 0) << child.output();
     EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
     EXPECT_NE(contentOf(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [100, 0]]"),
               std::string::npos);
