@@ -88,7 +88,8 @@ TEST(GradingPlan, RefusesATextThatIsNoPlan) {
         {head + "click 1 2 0\n", "a click's button is one of 1 to 5"},
     };
     for (const auto& [text, message] : cases) {
-        EXPECT_EQ(refusal([&] { GradingPlan::fromText(text); }),
+        const std::string& plan = text;  // a lambda cannot name a structured binding in C++20
+        EXPECT_EQ(refusal([&] { GradingPlan::fromText(plan); }),
                   "The grading plan cannot be read: " + message)
             << text;
     }
