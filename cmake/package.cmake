@@ -103,6 +103,35 @@ raises the speed. Every finished game is recorded in blokwerk.log in the
 working directory. The game speaks German.
 The package also holds zib-demo, the demonstration of the zib module.")
 
+# ---- zib-grade: the teachers' grader of drawings, a package of its own ------------------------
+# A tool for the teacher's machine or a course platform, not for every computer of the room. It
+# starts a virtual X server where there is no screen: Xvfb is what it depends on besides the
+# run-time libraries.
+if(TARGET zib-grade)
+  set(zib_grade_page ${ZIB_PACKAGING_BINARY_DIR}/man/zib-grade.1.gz)
+  add_custom_command(OUTPUT ${zib_grade_page}
+                     COMMAND ${ZIB_GZIP} -9 -n -c ${ZIB_PACKAGING_DIR}/man/zib-grade.1 > ${zib_grade_page}
+                     DEPENDS ${ZIB_PACKAGING_DIR}/man/zib-grade.1 VERBATIM)
+  add_custom_target(zib_grade_package_files ALL DEPENDS ${zib_grade_page})
+  install(FILES ${zib_grade_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zib-grade)
+  install(FILES ${ZIB_PACKAGING_DIR}/copyright ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zib-grade COMPONENT zib-grade)
+  list(APPEND CPACK_COMPONENTS_ALL zib-grade)
+  set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_NAME zib-grade)
+  set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_SECTION education)
+  set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_DEPENDS "xvfb")
+  set(CPACK_DEBIAN_ZIB-GRADE_DESCRIPTION
+      "checks drawings of programs written with the zib drawing module
+zib-grade helps teachers check a class's drawing exercises: it runs each
+learner's program, unchanged, without a screen and as fast as the machine
+allows, gives it scripted keys, clicks and dialog answers, and keeps its
+drawing. It then compares that drawing with a reference, judging what the
+drawing shows rather than how it was made, and says what differs in words a
+learner understands, with a picture of the two overlaid and a JSON report
+for course platforms.")
+endif()
+
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_games_folder.cmake)
 include(CPack)
 

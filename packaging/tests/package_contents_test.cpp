@@ -72,11 +72,22 @@ std::set<std::string> expectedBlokwerk() {
     return files;
 }
 
+std::set<std::string> expectedZibGrade() {
+    return {"/usr/bin/zib-grade", "/usr/share/man/man1/zib-grade.1.gz",
+            "/usr/share/doc/zib-grade/copyright", "/usr/share/doc/zib-grade/changelog.Debian.gz"};
+}
+
 struct Expected {
     const char* package;
     std::set<std::string> (*files)();
 };
-const Expected expectedPackages[] = {{"zib-dev", expectedZibDev}, {"blokwerk", expectedBlokwerk}};
+const Expected expectedPackages[] = {
+    {"zib-dev", expectedZibDev},
+    {"blokwerk", expectedBlokwerk},
+#ifdef ZIB_GRADE_PACKAGE  // where the grader is built
+    {"zib-grade", expectedZibGrade},
+#endif
+};
 
 TEST(Packages, HoldExactlyTheListedFilesAndNothingOfTheBuildTree) {
     for (const Expected& expected : expectedPackages) {
@@ -130,13 +141,23 @@ TEST(Packages, NameTheirVersionMaintainerAndWhatTheyNeed) {
     // package recommends it, and the module's suggests it for the programs made with it.
     EXPECT_EQ(field(game, "Recommends", dir), "sox");
     EXPECT_EQ(field(zibDev, "Suggests", dir), "sox");
+#ifdef ZIB_GRADE_PACKAGE
+    // The grader starts a virtual X server where there is no screen; the toolkit is the
+    // graded programs' business.
+    REQUIRE_PACKAGE(grader, "zib-grade");
+    EXPECT_EQ(field(grader, "Version", dir), ZIB_DEB_VERSION);
+    const std::string graderDepends = field(grader, "Depends", dir);
+    EXPECT_EQ(graderDepends.rfind("xvfb, ", 0), 0u) << graderDepends;
+    EXPECT_EQ(graderDepends.find("-dev"), std::string::npos) << graderDepends;
+#endif
 }
 
 TEST(Packages, LintianFindsNoError) {
     if (!haveTool("lintian")) {
         GTEST_SKIP() << "lintian is missing (Debian package: lintian)";
     }
-    for (const char* package : {"zib-dev", "blokwerk"}) {
+    for (const Expected& expected : expectedPackages) {
+        const char* package = expected.package;
         SCOPED_TRACE(package);
         REQUIRE_PACKAGE(deb, package);
         TempDir dir;

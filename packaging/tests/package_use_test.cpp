@@ -74,6 +74,22 @@ std::pair<int, int> pngSize(const std::string& bytes) {
     return {number(16), number(20)};
 }
 
+#ifdef ZIB_GRADE_PACKAGE  // where the grader is built
+TEST(InstalledPackages, TheGraderRunsAndComparesAProgramOnAVirtualXServerOfItsOwn) {
+    REQUIRE_PACKAGE(grader, "zib-grade");
+    TempDir dir;
+    const std::string root = dir.file("root");
+    unpack(grader, root, dir);
+    const std::string zibGrade = root + "/usr/bin/zib-grade";
+    const std::string drawing = dir.file("house.json");
+    const ProcessResult ran = runProgram(
+        {zibGrade, "run", "--private-display", "--save", drawing, "--", ZIB_GRADE_HOUSE}, dir);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    const ProcessResult compared = runProgram({zibGrade, "compare", drawing, drawing}, dir);
+    EXPECT_EQ(compared.status, 0) << compared.output;
+}
+#endif
+
 TEST(InstalledPackages, MenuEntryIsValidAndNamesTheInstalledGameAndIcons) {
     REQUIRE_PACKAGE(game, "blokwerk");
     if (!haveTool("desktop-file-validate")) {

@@ -34,6 +34,10 @@ namespace testing {
 // Runs `observer` (when not empty) just before each sleep of a wait.
 void observeSleeps(std::function<void()> observer);
 
+// Takes the place of every wait (when not empty): it is handed the seconds asked for, and the
+// wait returns at once. Tests add up the pauses that animations ask for without a clock.
+void standInForWaits(std::function<void(double seconds)> standIn);
+
 // Moves what clockSeconds() reads by `seconds`, as setting the system clock would.
 void shiftClock(double seconds);
 

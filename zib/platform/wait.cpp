@@ -40,10 +40,15 @@ class WakeUpLateness {
 
 WakeUpLateness lateness;
 std::function<void()> sleepObserver;
+std::function<void(double)> waitStandIn;
 
 }  // namespace
 
 void waitSeconds(double seconds) {
+    if (waitStandIn) {
+        waitStandIn(seconds);
+        return;
+    }
     if (!(seconds > 0)) {
         return;  // NaN too
     }
@@ -70,5 +75,9 @@ void waitSeconds(double seconds) {
 }
 
 void testing::observeSleeps(std::function<void()> observer) { sleepObserver = std::move(observer); }
+
+void testing::standInForWaits(std::function<void(double)> standIn) {
+    waitStandIn = std::move(standIn);
+}
 
 }  // namespace zib::platform

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "grading.hpp"
 #include "latin9.hpp"
 #include "widget_names.hpp"
 #include "zib/agent.hpp"
@@ -199,6 +200,7 @@ std::optional<std::string> Zib::read(const std::string& msg) {
     std::optional<std::string> text;
     {
         InputDialog dialog(*app, window, msg);
+        detail::grading::answerComingDialog(*app);
         text = dialog.run();
     }
     // Keys bound through listen() go to the canvas: they must reach it again, whatever the
@@ -225,6 +227,7 @@ bool Zib::message(const std::string& msgtype, const std::string& msg) {
         throw ZibError("Invalid messagetype " + type);
     }
     std::string pressed;
+    detail::grading::answerComingDialog(*app);
     try {
         pressed = app->call({"tk_messageBox", "-icon", kind->icon, "-type", kind->buttons, "-title",
                              type, "-message", msg, "-parent", window})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ struct AgentState {
     std::vector<long long> tempitems;
     std::vector<long long> arclines;            // step lines of a running arc, not yet merged
     std::map<long long, ButtonWidget> buttons;  // by the canvas window item that shows each
+
+    // The agents of a pool in the order they were made (the saved forms show their shapes
+    // apart from the drawing).
+    static const std::vector<std::shared_ptr<AgentState>>& registry(const Pool& pool);
 };
 
 // Destroys the push button that the deleted canvas item `item` showed, if it showed one.

@@ -9,6 +9,7 @@
 #include "agent_state.hpp"
 #include "closed_window_end.hpp"
 #include "color_pool.hpp"
+#include "grading.hpp"
 #include "platform.hpp"
 #include "widget_names.hpp"
 #include "zib/agent.hpp"
@@ -128,6 +129,7 @@ void Pool::createCanvas() {
 Pool::~Pool() { takeDown(); }
 
 void Pool::takeDown() noexcept {
+    detail::grading::poolEnding(*this);
     for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
         agent->pool = nullptr;
     }
@@ -354,12 +356,16 @@ void Pool::setcursor(const std::string& name) {
 }
 
 void Pool::ready() {
+    if (detail::grading::takeOverReady(*this)) {
+        return;
+    }
     if (standalone_) {
         app_->mainLoop();
     }
 }
 
 void Pool::close() {
+    detail::grading::poolEnding(*this);
     if (standalone_) {
         requireWindow();  // Tk destroys a window that is gone without a word
         call({"destroy", root_});

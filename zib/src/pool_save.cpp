@@ -12,7 +12,7 @@ namespace zib {
 
 namespace {
 
-enum class PictureForm { svg, png, postscript };
+enum class PictureForm { svg, png, postscript, json };
 
 // The form that the file name's extension names, in any case.
 std::optional<PictureForm> formOf(const std::string& path) {
@@ -32,6 +32,9 @@ std::optional<PictureForm> formOf(const std::string& path) {
     }
     if (extension == "eps" || extension == "ps") {
         return PictureForm::postscript;
+    }
+    if (extension == "json") {
+        return PictureForm::json;
     }
     return std::nullopt;
 }
@@ -71,7 +74,7 @@ void Pool::save(const std::string& path) {
     }
     const std::optional<PictureForm> form = formOf(path);
     if (!form) {
-        throw ZibError("Cannot save " + path + ": the name must end in .svg, .png or .eps");
+        throw ZibError("Cannot save " + path + ": the name must end in .svg, .png, .eps or .json");
     }
     const detail::ShownArea area = detail::shownArea(*this);
     std::string bytes;
@@ -87,6 +90,9 @@ void Pool::save(const std::string& path) {
             break;
         case PictureForm::postscript:
             bytes = detail::postscriptPicture(*this, area);
+            break;
+        case PictureForm::json:
+            bytes = detail::jsonDrawing(*this, area);
             break;
     }
     if (std::optional<std::string> reason = platform::replaceFile(path, bytes)) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "canvas_walk.hpp"
 #include "saved_picture.hpp"
 #include "svg_writer.hpp"
 #include "text_layout.hpp"
@@ -16,42 +17,6 @@
 namespace zib::detail {
 
 namespace {
-
-// The options of one canvas item, each asked of the canvas once when first needed: asking for
-// a few options costs far less than having the canvas list all of them.
-class ItemOptions {
-  public:
-    ItemOptions(Pool& pool, const tk::Obj& item) : pool_(pool), item_(item) {}
-
-    const tk::Obj& value(const char* name) {
-        for (const auto& [option, value] : known_) {
-            if (option == name) {
-                return value;
-            }
-        }
-        known_.emplace_back(name, pool_.canvas({"itemcget", item_, name}));
-        return known_.back().second;
-    }
-    std::string_view text(const char* name) { return value(name).view(); }
-    double number(const char* name) {
-        const tk::Obj& option = value(name);
-        return option.view().empty() ? 0.0 : option.toDouble();
-    }
-
-  private:
-    Pool& pool_;
-    const tk::Obj& item_;
-    std::vector<std::pair<std::string, tk::Obj>> known_;
-};
-
-// What the screen shows of a font: the family it found, its size in pixels, its lines.
-struct FontFacts {
-    SvgFont svg;
-    int ascent = 0;
-    int linespace = 1;
-    int tabWidth = 1;
-    tk::Obj name;
-};
 
 // Tk draws at whole pixels, rounding half away from zero.
 long long toPixel(double value) {
@@ -95,59 +60,19 @@ std::string_view svgJoin(std::string_view joinstyle) {
 class CanvasPicture {
   public:
     CanvasPicture(Pool& pool, const ShownArea& area)
-        : pool_(pool), app_(*pool.app()), area_(area), svg_(area.width, area.height) {}
+        : walk_(pool, area), area_(area), svg_(area.width, area.height) {}
 
     std::string make() {
-        canvasState_ = pool_.canvas({"cget", "-state"}).str();
         SvgPaint background;
-        background.fill = colour(pool_.canvas({"cget", "-background"}).view());
+        background.fill = walk_.background();
         svg_.rectangle(0, 0, area_.width, area_.height, background);
-        // In stacking order, and only what reaches into the shown area.
-        const tk::Obj found = pool_.canvas({"find", "overlapping", area_.left, area_.top,
-                                            area_.left + area_.width, area_.top + area_.height});
-        for (const tk::Obj& item : found.elements()) {
-            drawItem(item);
-        }
+        walk_.forEachShown([this](ShownItem& item) { drawItem(item); });
         return svg_.finish();
     }
 
   private:
-    struct Item {
-        const tk::Obj& id;
-        ItemOptions options;
-        bool disabled;
-        // The option's value, or its -disabled variant where the item is disabled and has one.
-        std::string_view pick(const char* name) {
-            if (disabled) {
-                const std::string variant = "-disabled" + std::string(name + 1);
-                const std::string_view value = options.text(variant.c_str());
-                if (!value.empty()) {
-                    return value;
-                }
-            }
-            return options.text(name);
-        }
-        // The width of its outline as the window system draws it: whole pixels, one at least.
-        double outlineWidth() {
-            double width = options.number("-width");
-            if (disabled) {
-                width = std::max(width, options.number("-disabledwidth"));
-            }
-            return std::max(1.0, std::floor(width + 0.5));
-        }
-    };
-
-    void drawItem(const tk::Obj& id) {
-        const std::string type = pool_.canvas({"type", id}).str();
-        Item item{id, ItemOptions(pool_, id), false};
-        std::string_view state = item.options.text("-state");
-        if (state.empty()) {
-            state = canvasState_;
-        }
-        if (state == "hidden") {
-            return;
-        }
-        item.disabled = state == "disabled";
+    void drawItem(ShownItem& item) {
+        const std::string& type = item.type();
         if (type == "line") {
             drawLine(item);
         } else if (type == "polygon") {
@@ -166,38 +91,37 @@ class CanvasPicture {
         // Bitmap items hold X bitmaps that no canvas command hands out: they are left out.
     }
 
-    std::vector<double> coords(Item& item, double shift) {
-        std::vector<double> points;
-        const tk::Obj values = pool_.canvas({"coords", item.id});
-        for (const tk::Obj& value : values.elements()) {
-            points.push_back(value.toDouble() - (points.size() % 2 == 0 ? area_.left : area_.top) +
-                             shift);
+    // The item's points in the picture's coordinates, moved by `shift` in both directions.
+    std::vector<double> coords(ShownItem& item, double shift) {
+        std::vector<double> points = item.coords();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            points[i] = points[i] - (i % 2 == 0 ? area_.left : area_.top) + shift;
         }
         return points;
     }
 
-    SvgPaint outlinePaint(Item& item, const char* colourOption) {
+    SvgPaint outlinePaint(ShownItem& item) {
         SvgPaint paint;
-        paint.stroke = colour(item.pick(colourOption));
+        paint.stroke = item.strokeColour();
         paint.strokeWidth = item.outlineWidth();
-        paint.dashes = dashes(item.pick("-dash"));
+        paint.dashes = item.dashes();
         return paint;
     }
 
-    void drawLine(Item& item) {
-        SvgPaint paint = outlinePaint(item, "-fill");
+    void drawLine(ShownItem& item) {
+        SvgPaint paint = outlinePaint(item);
         if (paint.stroke.empty()) {
             return;
         }
-        paint.linecap = svgCap(item.options.text("-capstyle"));
-        paint.linejoin = svgJoin(item.options.text("-joinstyle"));
+        paint.linecap = svgCap(item.text("-capstyle"));
+        paint.linejoin = svgJoin(item.text("-joinstyle"));
         svg_.polyline(coords(item, centre), paint);
     }
 
-    void drawPolygon(Item& item) {
-        SvgPaint paint = outlinePaint(item, "-outline");
-        paint.fill = colour(item.pick("-fill"));
-        paint.linejoin = svgJoin(item.options.text("-joinstyle"));
+    void drawPolygon(ShownItem& item) {
+        SvgPaint paint = outlinePaint(item);
+        paint.fill = item.fillColour();
+        paint.linejoin = svgJoin(item.text("-joinstyle"));
         paint.evenOdd = true;  // the window system's rule for outlines that cross themselves
         if (!paint.fill.empty() || !paint.stroke.empty()) {
             svg_.polygon(coords(item, centre), paint);
@@ -206,7 +130,7 @@ class CanvasPicture {
 
     // The corners of an oval's, a rectangle's or an arc's box in whole pixels, as Tk draws it:
     // a box that rounds to no width or height keeps one pixel.
-    std::vector<long long> pixelBox(Item& item) {
+    std::vector<long long> pixelBox(ShownItem& item) {
         std::vector<double> box = coords(item, 0);
         if (box.size() != 4) {
             return {};
@@ -219,7 +143,7 @@ class CanvasPicture {
         return pixels;
     }
 
-    void drawBox(Item& item, bool oval) {
+    void drawBox(ShownItem& item, bool oval) {
         const std::vector<long long> box = pixelBox(item);
         if (box.empty()) {
             return;
@@ -227,8 +151,8 @@ class CanvasPicture {
         const double width = static_cast<double>(box[2] - box[0]);
         const double height = static_cast<double>(box[3] - box[1]);
         SvgPaint fill;
-        fill.fill = colour(item.pick("-fill"));
-        SvgPaint outline = outlinePaint(item, "-outline");
+        fill.fill = item.fillColour();
+        SvgPaint outline = outlinePaint(item);
         if (oval) {
             outline.fill = fill.fill;
             if (!outline.fill.empty() || !outline.stroke.empty()) {
@@ -246,14 +170,14 @@ class CanvasPicture {
         }
     }
 
-    void drawArc(Item& item) {
+    void drawArc(ShownItem& item) {
         const std::vector<long long> box = pixelBox(item);
         if (box.empty()) {
             return;
         }
-        const std::string_view style = item.options.text("-style");
-        SvgPaint paint = outlinePaint(item, "-outline");
-        paint.fill = style == "arc" ? std::string() : colour(item.pick("-fill"));
+        const std::string_view style = item.text("-style");
+        SvgPaint paint = outlinePaint(item);
+        paint.fill = item.fillColour();
         if (paint.fill.empty() && paint.stroke.empty()) {
             return;
         }
@@ -261,8 +185,8 @@ class CanvasPicture {
         const double ry = static_cast<double>(box[3] - box[1]) / 2;
         const double cx = box[0] + rx + centre;
         const double cy = box[1] + ry + centre;
-        const double start = item.options.number("-start");
-        const double extent = item.options.number("-extent");
+        const double start = item.number("-start");
+        const double extent = item.number("-extent");
         if (std::abs(extent) >= 360) {
             svg_.ellipse(cx, cy, rx, ry, paint);
             return;
@@ -300,22 +224,22 @@ class CanvasPicture {
         svg_.path(data, paint);
     }
 
-    void drawText(Item& item) {
-        const std::string colourText = colour(item.pick("-fill"));
+    void drawText(ShownItem& item) {
+        const std::string colourText = item.fillColour();
         if (colourText.empty()) {
             return;  // Tk draws no text without a colour
         }
-        const FontFacts& facts = font(tk::Obj::text(item.options.text("-font")));
+        const FontFacts& facts = walk_.font(tk::Obj::text(item.text("-font")));
         const TextLayout layout =
-            layoutText(item.options.text("-text"), static_cast<int>(item.options.number("-width")),
-                       justifyOf(item.options.text("-justify")), facts.tabWidth, measurer(facts));
+            layoutText(item.text("-text"), static_cast<int>(item.number("-width")),
+                       justifyOf(item.text("-justify")), facts.tabWidth, walk_.measurer(facts));
         const std::vector<double> at = coords(item, 0);
         if (at.size() != 2) {
             return;
         }
         const int height = layout.lines * facts.linespace;
-        const auto [dx, dy] = anchorOffset(item.options.text("-anchor"), layout.width, height);
-        const double angle = item.options.number("-angle");
+        const auto [dx, dy] = anchorOffset(item.text("-anchor"), layout.width, height);
+        const double angle = item.number("-angle");
         const double radians = angle * std::numbers::pi / 180;
         const double c = std::cos(radians), s = std::sin(radians);
         const double left = static_cast<double>(toPixel(at[0] + dx * c + dy * s));
@@ -323,36 +247,33 @@ class CanvasPicture {
         for (const TextChunk& chunk : layout.chunks) {
             const double baseline = chunk.line * facts.linespace + facts.ascent;
             if (angle == 0) {
-                svg_.text(left + chunk.x, top + baseline, chunk.text, facts.svg, colourText);
+                svg_.text(left + chunk.x, top + baseline, chunk.text, facts.look, colourText);
             } else {
                 const double x = left + c * chunk.x + s * baseline;
                 const double y = top - s * chunk.x + c * baseline;
-                svg_.text(x, y, chunk.text, facts.svg, colourText, SvgTurn{angle, x, y});
+                svg_.text(x, y, chunk.text, facts.look, colourText, SvgTurn{angle, x, y});
             }
         }
     }
 
-    void drawImage(Item& item) {
+    void drawImage(ShownItem& item) {
         std::string_view name = item.pick("-image");
         if (name.empty()) {
             return;
         }
-        const tk::Obj image = tk::Obj::text(name);
-        const int width = static_cast<int>(app_.call({"image", "width", image}).toInt());
-        const int height = static_cast<int>(app_.call({"image", "height", image}).toInt());
+        const ImageFacts& image = walk_.image(name);
         const std::vector<double> at = coords(item, 0);
-        if (width <= 0 || height <= 0 || at.size() != 2) {
-            return;
+        if (image.width <= 0 || image.height <= 0 || at.size() != 2 || !image.photo) {
+            return;  // a bitmap image: only photo images hand out their pixels
         }
         auto stored = images_.find(std::string(name));
         if (stored == images_.end()) {
-            if (app_.call({"image", "type", image}).view() != "photo") {
-                return;  // a bitmap image: only photo images hand out their pixels
-            }
-            const std::string png = app_.call({image, "data", "-format", "png"}).bytes();
-            stored = images_.emplace(std::string(name), svg_.defineImage(width, height, png)).first;
+            stored = images_
+                         .emplace(std::string(name),
+                                  svg_.defineImage(image.width, image.height, image.png))
+                         .first;
         }
-        const auto [dx, dy] = anchorOffset(item.options.text("-anchor"), width, height);
+        const auto [dx, dy] = anchorOffset(item.text("-anchor"), image.width, image.height);
         svg_.showImage(stored->second,
                        static_cast<double>(toPixel(at[0] + area_.left) + dx) - area_.left,
                        static_cast<double>(toPixel(at[1] + area_.top) + dy) - area_.top);
@@ -360,150 +281,61 @@ class CanvasPicture {
 
     // A push button as it looks: its highlight ring, its face and its label. Other windows show
     // their background.
-    void drawWindow(Item& item) {
-        const std::string_view path = item.options.text("-window");
+    void drawWindow(ShownItem& item) {
+        const std::string_view path = item.text("-window");
         if (path.empty()) {
             return;
         }
+        tk::App& app = walk_.app();
         const tk::Obj window = tk::Obj::text(path);
-        std::vector<tk::Obj> box = pool_.canvas({"bbox", item.id}).elements();
+        std::vector<tk::Obj> box = walk_.pool().canvas({"bbox", item.id()}).elements();
         if (box.size() != 4) {
             return;
         }
         const double x = box[0].toDouble() - area_.left, y = box[1].toDouble() - area_.top;
         const int width = static_cast<int>(box[2].toInt() - box[0].toInt());
         const int height = static_cast<int>(box[3].toInt() - box[1].toInt());
-        auto option = [&](const char* name) { return app_.call({window, "cget", name}); };
-        // Distances of a widget in pixels; asked apart, as no call may fail inside a word list.
-        auto pixels = [&](const char* name) {
-            const tk::Obj distance = option(name);
-            return static_cast<int>(app_.call({"winfo", "pixels", window, distance}).toInt());
-        };
+        auto option = [&](const char* name) { return app.call({window, "cget", name}); };
         try {
             SvgPaint face;
-            if (app_.call({"winfo", "class", window}).view() != "Button") {
-                face.fill = colour(option("-background").view());
+            if (app.call({"winfo", "class", window}).view() != "Button") {
+                face.fill = walk_.colour(option("-background").view());
                 svg_.rectangle(x, y, width, height, face);
                 return;
             }
             const std::string state = option("-state").str();
-            const int ring = pixels("-highlightthickness");
+            const int ring = walk_.widgetPixels(window, "-highlightthickness");
             SvgPaint highlight;
-            highlight.fill = colour(option("-highlightbackground").view());
+            highlight.fill = walk_.colour(option("-highlightbackground").view());
             svg_.rectangle(x, y, width, height, highlight);
-            face.fill =
-                colour(option(state == "active" ? "-activebackground" : "-background").view());
+            face.fill = walk_.colour(
+                option(state == "active" ? "-activebackground" : "-background").view());
             svg_.rectangle(x + ring, y + ring, width - 2 * ring, height - 2 * ring, face);
-            const std::string label = colour(option(state == "active"     ? "-activeforeground"
-                                                    : state == "disabled" ? "-disabledforeground"
-                                                                          : "-foreground")
-                                                 .view());
-            const FontFacts& facts = font(option("-font"));
-            const int wrap = pixels("-wraplength");
+            const std::string label =
+                walk_.colour(option(state == "active"     ? "-activeforeground"
+                                    : state == "disabled" ? "-disabledforeground"
+                                                          : "-foreground")
+                                 .view());
+            const FontFacts& facts = walk_.font(option("-font"));
+            const int wrap = walk_.widgetPixels(window, "-wraplength");
             const TextLayout layout =
                 layoutText(option("-text").view(), wrap, justifyOf(option("-justify").view()),
-                           facts.tabWidth, measurer(facts));
+                           facts.tabWidth, walk_.measurer(facts));
             const double left = x + (width - layout.width) / 2;
             const double top = y + (height - layout.lines * facts.linespace) / 2;
             for (const TextChunk& chunk : layout.chunks) {
                 svg_.text(left + chunk.x, top + chunk.line * facts.linespace + facts.ascent,
-                          chunk.text, facts.svg, label.empty() ? "#000000" : label);
+                          chunk.text, facts.look, label.empty() ? "#000000" : label);
             }
         } catch (const TkError&) {
             // A window without these options keeps only what was drawn of it.
         }
     }
 
-    std::vector<double> dashes(std::string_view pattern) {
-        std::vector<double> lengths;
-        if (pattern.empty()) {
-            return lengths;
-        }
-        try {
-            for (const tk::Obj& length : tk::Obj::text(pattern).elements()) {
-                lengths.push_back(static_cast<double>(length.toInt()));
-            }
-        } catch (const TkError&) {
-            lengths.clear();  // a pattern of dots and dashes by character: drawn solid
-        }
-        if (lengths.size() == 1) {
-            lengths.push_back(lengths[0]);
-        }
-        return lengths;
-    }
-
-    // A colour of Tk as "#rrggbb"; empty for no colour.
-    std::string colour(std::string_view tkColour) {
-        if (tkColour.empty()) {
-            return {};
-        }
-        auto known = colours_.find(std::string(tkColour));
-        if (known != colours_.end()) {
-            return known->second;
-        }
-        const std::vector<tk::Obj> rgb =
-            app_.call({"winfo", "rgb", pool_.path(), tkColour}).elements();
-        static constexpr char digits[] = "0123456789abcdef";
-        std::string hex = "#";
-        for (const tk::Obj& component : rgb) {
-            const long long value = component.toInt() >> 8;
-            hex += digits[(value >> 4) & 15];
-            hex += digits[value & 15];
-        }
-        colours_.emplace(std::string(tkColour), hex);
-        return hex;
-    }
-
-    const FontFacts& font(const tk::Obj& name) {
-        auto known = fonts_.find(name.str());
-        if (known != fonts_.end()) {
-            return known->second;
-        }
-        FontFacts facts;
-        facts.name = name;
-        auto attribute = [&](const char* option) {
-            return app_.call({"font", "actual", name, option});
-        };
-        auto metric = [&](const char* option) {
-            return static_cast<int>(app_.call({"font", "metrics", name, option}).toInt());
-        };
-        facts.svg.family = attribute("-family").str();
-        const double size = attribute("-size").toDouble();
-        facts.svg.pixels = size > 0 ? size * scaling() : -size;
-        facts.svg.bold = attribute("-weight").view() == "bold";
-        facts.svg.italic = attribute("-slant").view() == "italic";
-        facts.svg.underline = attribute("-underline").toBool();
-        facts.svg.overstrike = attribute("-overstrike").toBool();
-        facts.ascent = metric("-ascent");
-        facts.linespace = metric("-linespace");
-        // Tk's tab stops lie eight widths of a zero apart.
-        facts.tabWidth = 8 * static_cast<int>(app_.call({"font", "measure", name, "0"}).toInt());
-        return fonts_.emplace(name.str(), std::move(facts)).first->second;
-    }
-
-    std::function<int(std::string_view)> measurer(const FontFacts& facts) {
-        return [this, &facts](std::string_view text) {
-            return static_cast<int>(app_.call({"font", "measure", facts.name, text}).toInt());
-        };
-    }
-
-    // Pixels for each point of a font size.
-    double scaling() {
-        if (scaling_ == 0) {
-            scaling_ = app_.call({"tk", "scaling"}).toDouble();
-        }
-        return scaling_;
-    }
-
-    Pool& pool_;
-    tk::App& app_;
+    CanvasWalk walk_;
     const ShownArea& area_;
     SvgPicture svg_;
-    std::string canvasState_;
-    std::map<std::string, std::string> colours_;
-    std::map<std::string, FontFacts> fonts_;
-    std::map<std::string, int> images_;
-    double scaling_ = 0;
+    std::map<std::string, int> images_;  // the picture's number of each image it holds
 };
 
 }  // namespace

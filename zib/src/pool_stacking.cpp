@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "agent_state.hpp"
+#include "grading.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/tk_error.hpp"
 
@@ -45,7 +46,9 @@ void Pool::noteStacking(std::span<const tk::Word> subcommand, const tk::Obj& res
 
 void Pool::_refresh() {
     restack();
-    update();
+    if (!detail::grading::skipsUpdate()) {
+        update();
+    }
 }
 
 // The order that raising every agent's shape in registry order gives, reached with as few

@@ -4,7 +4,7 @@
 
 #include "zib/pool.hpp"
 
-// The three forms that Pool::save writes, each made in a file of its own.
+// The forms that Pool::save writes, each made in a file of its own.
 namespace zib::detail {
 
 // The part of a pool's canvas that its window shows: inside the canvas widget's highlight ring
@@ -25,5 +25,7 @@ bool wholeOnScreen(Pool& pool, const ShownArea& area);
 std::string pngPicture(Pool& pool, const ShownArea& area);
 // The toolkit's own colour PostScript of the area, one point for each pixel.
 std::string postscriptPicture(Pool& pool, const ShownArea& area);
+// The drawing as data: the items and the shown agents in pool coordinates, as JSON.
+std::string jsonDrawing(Pool& pool, const ShownArea& area);
 
 }  // namespace zib::detail

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "utf8.hpp"
+
 namespace zib::detail {
 
 void appendNumber(std::string& out, double value) {
@@ -29,44 +31,13 @@ void appendNumber(std::string& out, double value) {
 
 namespace {
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
-
 // The length of the UTF-8 sequence at the start of `text` when it encodes a character that XML
 // may hold; 0 otherwise.
 std::size_t xmlCharacterLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
     char32_t code = 0;
-    if (lead < 0x80) {
-        return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    const bool shortest =
-        (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000) || length == 2;
-    const bool allowed = (code >= 0x80 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD) ||
-                         (code >= 0x10000 && code <= 0x10FFFF);
-    return shortest && allowed ? length : 0;
+    const std::size_t length = utf8Length(text, &code);
+    const bool allowed = code >= 0x20 || code == '\t' || code == '\n' || code == '\r';
+    return length > 0 && allowed && code != 0xFFFE && code != 0xFFFF ? length : 0;
 }
 
 }  // namespace
@@ -98,13 +69,8 @@ void appendXmlText(std::string& out, std::string_view text) {
             default: {
                 const std::size_t length = xmlCharacterLength(text);
                 if (length == 0) {
-                    out += replacement;
-                    text.remove_prefix(1);
-                    // The rest of a broken sequence goes with its first byte.
-                    while (!text.empty() &&
-                           (static_cast<unsigned char>(text.front()) & 0xC0) == 0x80) {
-                        text.remove_prefix(1);
-                    }
+                    out += utf8Replacement;
+                    skipBrokenSequence(text);  // the rest of a broken sequence goes with it
                     continue;
                 }
                 out += text.substr(0, length);

@@ -23,6 +23,14 @@ class Drawing : public testing::PoolFixture {
     void SetUp() override { pen.setspeed("max"); }
     Zib pen{pool};
 
+    // The pen's items are `count` lines: no figure was filled.
+    void expectLinesOnly(int count) {
+        EXPECT_EQ(pen.getitems(), count);
+        for (long long item : fields(pen).itemlist) {
+            EXPECT_EQ(type(item), "line");
+        }
+    }
+
     void square(double side, double turn = 90) {
         for (int i = 0; i < 4; ++i) {
             pen.move(side);
@@ -85,10 +93,16 @@ TEST_F(Drawing, FigureThatMissesItsStartStaysLines) {
     pen.move(100);
     pen.turn(90);
     pen.move(95);
-    EXPECT_EQ(pen.getitems(), 4);
-    for (long long item : fields(pen).itemlist) {
-        EXPECT_EQ(type(item), "line");
-    }
+    expectLinesOnly(4);
+}
+
+// Its last point is its first, but three points enclose nothing: the closing rule needs four.
+TEST_F(Drawing, OutAndBackWithFillingStaysTwoLines) {
+    pen.setfill(true);
+    pen.move(100);
+    pen.turn(180);
+    pen.move(100);
+    expectLinesOnly(2);
 }
 
 TEST_F(Drawing, WithoutFillingASquareStaysFourLines) {

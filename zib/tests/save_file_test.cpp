@@ -53,7 +53,7 @@ TEST_F(SavingAPool, RefusesNamesThatNameNoFileOrNoForm) {
         std::string path;
         std::string message;
     };
-    const std::string forms = ": the name must end in .svg, .png or .eps";
+    const std::string forms = ": the name must end in .svg, .png, .eps or .json";
     const std::vector<Case> cases = {
         {"", "Cannot save under an empty file name"},
         {std::string("drawing\0.svg", 12),
@@ -71,8 +71,11 @@ TEST_F(SavingAPool, RefusesNamesThatNameNoFileOrNoForm) {
 }
 
 TEST_F(SavingAPool, TakesTheFormFromTheExtensionInAnyCase) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a.SVG", "<?xml"}, {"b.Png", "\x89PNG"}, {"c.EPS", "%!PS"}, {"d.ps", "%!PS"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"a.SVG", "<?xml"},
+                                                                    {"b.Png", "\x89PNG"},
+                                                                    {"c.EPS", "%!PS"},
+                                                                    {"d.ps", "%!PS"},
+                                                                    {"e.JSON", "{"}};
     for (const auto& [name, start] : cases) {
         pool.save(dir.file(name));
         EXPECT_EQ(contentOf(dir.file(name)).rfind(start, 0), 0u) << name;
@@ -82,9 +85,9 @@ TEST_F(SavingAPool, TakesTheFormFromTheExtensionInAnyCase) {
 // No Tcl word is ever made of the name: each of these is a file of exactly that name.
 TEST_F(SavingAPool, AnyCharacterOfAFileNameIsJustPartOfTheName) {
     const std::vector<std::string> names = {
-        "[exit 3].svg",          "with spaces.png", "it's.eps",  "$HOME.svg",  "{brace.svg",
-        "semi;colon.ps",         "%W %x.png",       "-dash.svg", "~tilde.svg", "Grüße €.svg",
-        "[image delete all].png"};
+        "[exit 3].svg",           "with spaces.png", "it's.eps",  "$HOME.svg",  "{brace.svg",
+        "semi;colon.ps",          "%W %x.png",       "-dash.svg", "~tilde.svg", "Grüße €.svg",
+        "[image delete all].png", "[exit 3].json"};
     for (const std::string& name : names) {
         TempDir own;
         pool.save(own.file(name));

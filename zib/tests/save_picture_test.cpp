@@ -181,6 +181,14 @@ TEST_P(SavedDrawing, ShowsWhatTheWindowShowsInEachForm) {
         pool.save(dir.file("drawing.png"));
         expectSameOutside(readPicture(*pool.app(), dir.file("drawing.png")), shown, {});
     }
+    {
+        SCOPED_TRACE("JSON");
+        pool.save(dir.file("drawing.json"));
+        const std::string bytes = contentOf(dir.file("drawing.json"));
+        EXPECT_EQ(bytes.rfind("{\n  \"format\": 1,\n", 0), 0u);
+        pool.save(dir.file("again.json"));
+        EXPECT_TRUE(bytes == contentOf(dir.file("again.json"))) << "the same drawing, other bytes";
+    }
     if (!renderersAtHand) {
         return;
     }

@@ -139,7 +139,22 @@ class Pool {
     ///   with their label); the same drawing gives the same bytes;
     /// - `.png`: the canvas pixels exactly as the window shows them, push buttons included;
     /// - `.eps` or `.ps`: the toolkit canvas's own colour PostScript, its bounding box the
-    ///   canvas size.
+    ///   canvas size;
+    /// - `.json`: the drawing as data, for programs that check drawings: a JSON object with
+    ///   `"format": 1`, the pool's `"width"`, `"height"` and `"background"` ("#rrggbb"),
+    ///   `"items"` in stacking order and the shown `"agents"` apart. Points are pool
+    ///   coordinates (origin in the middle, y up), numbers have two decimals at most, colours
+    ///   are "#rrggbb" ("" for none). Each item has a `"kind"`: "line" (`"points"`,
+    ///   `"colour"`, `"width"`), "polygon" (`"points"`, `"outline"`, `"fill"`, `"width"`),
+    ///   "circle" (`"centre"`, `"radius"`, `"outline"`, `"fill"`, `"width"`), "dot" (a disc
+    ///   in one colour: `"centre"`, `"diameter"`, `"colour"`), "text" (`"point"`, `"anchor"`,
+    ///   `"text"`, `"font"` with `"family"`, `"size"`, `"style"`, `"colour"`), "image"
+    ///   (`"point"`, `"anchor"`, `"width"`, `"height"`, and `"pixels"`, a checksum of its
+    ///   pixels), "button" (`"point"`, `"anchor"`, `"text"`, `"font"`, `"colour"`,
+    ///   `"background"`); items made through canvas() may also be "oval" (`"radii"`),
+    ///   "rectangle" (`"corners"`), "arc" and "window". An agent has `"shape"`, `"position"`,
+    ///   `"heading"` and either `"points"`, `"outline"`, `"fill"`, `"width"` or an image's
+    ///   `"width"`, `"height"`, `"pixels"`. The same drawing gives the same bytes.
     ///
     /// Only the visible area (the pool's width and height, the origin in the middle) is saved;
     /// hidden agents are not in the picture. The file appears whole or not at all: a failed save

@@ -1,0 +1,127 @@
+#include "compare_command.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "comparison.hpp"
+#include "drawing.hpp"
+#include "overlay_picture.hpp"
+#include "usage_error.hpp"
+
+namespace zib::grade {
+
+namespace {
+
+struct CompareArguments {
+    std::string reference, pupil, picture;
+    CompareOptions options;
+    bool json = false;
+};
+
+CompareArguments parse(const std::vector<std::string>& args) {
+    CompareArguments parsed;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw UsageError(arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (arg == "--tolerance") {
+            const std::string& text = value();
+            char* end = nullptr;
+            parsed.options.tolerance = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(parsed.options.tolerance >= 0) ||
+                !std::isfinite(parsed.options.tolerance)) {
+                throw UsageError("--tolerance takes a number of pixels, not \"" + text + "\"");
+            }
+        } else if (arg == "--ignore-colour" || arg == "--ignore-color") {
+            parsed.options.ignoreColour = true;
+        } else if (arg == "--with-agents") {
+            parsed.options.withAgents = true;
+        } else if (arg == "--json") {
+            parsed.json = true;
+        } else if (arg == "--picture") {
+            parsed.picture = value();
+        } else if (arg.rfind("--", 0) == 0) {
+            throw UsageError("unknown option \"" + arg + "\"");
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 2) {
+        throw UsageError("compare takes two drawings: the reference and the one to check");
+    }
+    parsed.reference = files[0];
+    parsed.pupil = files[1];
+    if (parsed.picture.empty()) {
+        const std::string& pupil = parsed.pupil;
+        const bool json = pupil.size() > 5 && pupil.substr(pupil.size() - 5) == ".json";
+        parsed.picture = (json ? pupil.substr(0, pupil.size() - 5) : pupil) + "-compared.svg";
+    }
+    return parsed;
+}
+
+// Whole or not at all: written beside the file and put in its place in one step.
+void writeWhole(const std::string& file, const std::string& content) {
+    const std::string scratch = file + ".part";
+    {
+        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+        out << content;
+        out.close();
+        if (!out) {
+            std::remove(scratch.c_str());
+            throw std::runtime_error("cannot write " + file);
+        }
+    }
+    if (std::rename(scratch.c_str(), file.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::remove(scratch.c_str());
+        throw std::runtime_error("cannot write " + file + ": " + reason);
+    }
+}
+
+}  // namespace
+
+int compareCommand(const std::vector<std::string>& args) {
+    const CompareArguments parsed = parse(args);
+    const Drawing reference = readDrawing(parsed.reference);
+    const Drawing pupil = readDrawing(parsed.pupil);
+    const Comparison comparison = compare(reference, pupil, parsed.options);
+    writeWhole(parsed.picture, overlayPicture(reference, pupil, comparison));
+
+    if (parsed.json) {
+        nlohmann::ordered_json report;
+        report["equal"] = comparison.equal();
+        report["matched"] = std::round(comparison.matchedShare * 1000) / 1000;
+        report["differences"] = nlohmann::ordered_json::array();
+        for (const Difference& difference : comparison.differences) {
+            report["differences"].push_back(
+                {{"what", difference.what}, {"message", difference.message}});
+        }
+        report["picture"] = parsed.picture;
+        std::cout << report.dump(2) << "\n";
+    } else if (comparison.equal()) {
+        std::cout << "The drawing is the same as the reference.\n";
+    } else {
+        std::cout << "The drawing differs from the reference:\n";
+        for (const Difference& difference : comparison.differences) {
+            std::cout << "- " << difference.message << "\n";
+        }
+        std::cout << "The picture " << parsed.picture
+                  << " shows the reference in grey, what is missing or drawn otherwise in blue "
+                     "and what is extra in red.\n";
+    }
+    return comparison.equal() ? 0 : 1;
+}
+
+}  // namespace zib::grade

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "drawing.hpp"
+#include "geometry.hpp"
+
+// What differs between a reference drawing and a learner's: judged by what the drawings show,
+// not by how they were made. Strokes count by where they run, in whatever order, direction or
+// pieces they were drawn; filled figures by their corners, from whichever corner they start.
+namespace zib::grade {
+
+struct CompareOptions {
+    double tolerance = 1.5;  // pixels within which two positions are the same
+    bool ignoreColour = false;
+    bool withAgents = false;
+};
+
+// Something to show in the picture of a difference: what the reference has and the learner's
+// drawing lacks ("missing"), or the other way round ("extra").
+struct Mark {
+    enum class Side { missing, extra };
+    Side side = Side::missing;
+    std::vector<Segment> segments;  // strokes and outlines
+    std::vector<Point> fill;        // a filled figure's corners
+    Point centre;                   // a circle, a text, a picture, a button, an agent
+    double radius = 0;              // 0: a place marked by a small cross
+    bool place = false;             // whether centre and radius mean something
+};
+
+struct Difference {
+    std::string what;  // "missing", "extra", "moved", "colour", "width", "fill", "text", ...
+    std::string message;
+    std::vector<Mark> marks;
+};
+
+struct Comparison {
+    std::vector<Difference> differences;
+    // The strokes' length drawn as asked, as a share of the reference's strokes and the
+    // learner's extra strokes together: 1 for drawings without strokes.
+    double matchedShare = 1;
+    bool equal() const { return differences.empty(); }
+};
+
+Comparison compare(const Drawing& reference, const Drawing& pupil, const CompareOptions& options);
+
+}  // namespace zib::grade

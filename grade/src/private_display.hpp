@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// A virtual X server of the grader's own, for a machine without a screen (a course platform,
+// CI): started on a free display number, stopped when the grading ends.
+namespace zib::grade {
+
+class PrivateDisplay {
+  public:
+    // Starts Xvfb and waits until it takes clients; throws std::runtime_error when it cannot.
+    PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    ~PrivateDisplay();
+
+    // The display's name, such as ":3".
+    const std::string& name() const { return name_; }
+
+  private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+}  // namespace zib::grade

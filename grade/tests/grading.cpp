@@ -1,0 +1,38 @@
+#include "grading.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace zib::grade::testing {
+
+ProcessResult grade(const std::vector<std::string>& args,
+                    const std::vector<std::string>& environment) {
+    static TempDir outputs;  // where the runs' output is collected
+    std::vector<std::string> argv = {ZIB_GRADE_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return zib::testing::runProgram(argv, outputs, environment);
+}
+
+std::string testProgram(const std::string& name) {
+    return std::string(ZIB_GRADE_TEST_PROGRAMS) + "/zib_grade_" + name;
+}
+
+std::string example(const std::string& name) { return std::string(ZIB_EXAMPLES_DIR) + "/" + name; }
+
+nlohmann::json drawingIn(const std::string& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+nlohmann::json gradedDrawing(const TempDir& dir, const std::string& name,
+                             const std::vector<std::string>& programAndOptions) {
+    const std::string file = dir.file(name + ".json");
+    std::vector<std::string> args = {"run", "--save", file};
+    args.insert(args.end(), programAndOptions.begin(), programAndOptions.end());
+    const ProcessResult run = grade(args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    return drawingIn(file);
+}
+
+}  // namespace zib::grade::testing

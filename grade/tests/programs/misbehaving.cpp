@@ -1,0 +1,28 @@
+// Programs gone wrong, as the grader meets them; the first argument says how:
+// "no-ready" draws a line and ends without waiting for events, "crash" fails on a colour it
+// does not handle, "handler-error" does so in a handler for the space bar, "forever" never
+// stops turning.
+#include <string>
+
+#include "zib/zib.hpp"
+
+int main(int argc, char** argv) {
+    const std::string how = argc > 1 ? argv[1] : "";
+    zib::Pool pool({.width = 200, .height = 200, .title = "Gone wrong"});
+    zib::Zib pen(pool);
+    pen.move(50);
+    if (how == "crash") {
+        pen.setcolor("reed");  // no colour: the error ends the program
+    }
+    if (how == "forever") {
+        for (;;) {
+            pen.turn(10);
+        }
+    }
+    if (how == "no-ready") {
+        return 0;
+    }
+    pool.listen("<space>", [&](const zib::PoolEvent&) { pen.setcolor("reed"); });
+    pool.ready();
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grading.hpp"
+
+// A learner's program run by the grader: scripted input through the program's own handlers,
+// answers to its dialogs, and the ways a program can go wrong.
+namespace zib::grade::testing {
+namespace {
+
+// The items of a saved drawing of one kind.
+std::vector<nlohmann::json> itemsOf(const nlohmann::json& drawing, const std::string& kind) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& item : drawing["items"]) {
+        if (item["kind"] == kind) {
+            found.push_back(item);
+        }
+    }
+    return found;
+}
+
+using Points = std::vector<std::vector<double>>;
+
+TEST(GradeRun, KeysAndClicksReachTheProgramsHandlersAndPushButtons) {
+    TempDir dir;
+    // Up walks 20 px, Left turns, a click draws to the point, and the one on "Dot" presses it.
+    const nlohmann::json drawing =
+        gradedDrawing(dir, "drawn",
+                      {"--keys", "Up Left", "--keys", "Up", "--click", "50,-60", "--click",
+                       "-130,120", "--", testProgram("interactive")});
+    const std::vector<nlohmann::json> lines = itemsOf(drawing, "line");
+    ASSERT_EQ(lines.size(), 3u) << drawing.dump(2);
+    EXPECT_EQ(lines[0]["points"].get<Points>(), (Points{{0, 0}, {20, 0}}));
+    EXPECT_EQ(lines[1]["points"].get<Points>(), (Points{{20, 0}, {20, 20}}));
+    EXPECT_EQ(lines[2]["points"].get<Points>(), (Points{{20, 20}, {50, -60}}));
+    const std::vector<nlohmann::json> dots = itemsOf(drawing, "dot");
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0]["centre"].get<std::vector<double>>(), (std::vector<double>{50, -60}));
+    EXPECT_EQ(drawing["agents"].size(), 1u) << "the pen, still shown";
+}
+
+TEST(GradeRun, DialogsBeforeReadyTakeTheAnswersInTheOrderTheyOpen) {
+    TempDir dir;
+    const nlohmann::json drawing = gradedDrawing(
+        dir, "answered",
+        {"--answer", "yes", "--answer", "Ada's", "--", testProgram("interactive"), "dialogs"});
+    EXPECT_EQ(itemsOf(drawing, "circle").size(), 1u) << "yes to \"A circle?\"";
+    const std::vector<nlohmann::json> texts = itemsOf(drawing, "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]["text"], "Ada's");
+
+    // No: no circle; no answer left for the text input: cancelled, and said so.
+    const ProcessResult short_ = grade({"run", "--answer", "no", "--save", dir.file("short.json"),
+                                        "--", testProgram("interactive"), "dialogs"});
+    EXPECT_EQ(short_.status, 0) << short_.output;
+    EXPECT_NE(short_.output.find("a dialog (\"Input\") found no answer left"), std::string::npos)
+        << short_.output;
+    const nlohmann::json unanswered = drawingIn(dir.file("short.json"));
+    EXPECT_TRUE(itemsOf(unanswered, "circle").empty());
+    EXPECT_TRUE(itemsOf(unanswered, "text").empty());
+}
+
+TEST(GradeRun, AProgramThatNeverCallsReadyIsSavedAsItsPoolGoes) {
+    TempDir dir;
+    const nlohmann::json drawing =
+        gradedDrawing(dir, "ended", {"--", testProgram("misbehaving"), "no-ready"});
+    const std::vector<nlohmann::json> lines = itemsOf(drawing, "line");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["points"].get<Points>(), (Points{{0, 0}, {50, 0}}));
+}
+
+struct Failure {
+    std::string name;
+    std::vector<std::string> options;  // before the program
+    std::string program;
+    std::string how;  // the program's argument
+    std::string verdict;
+    std::string standardError;  // part of what the report quotes of it
+};
+
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
+
+class GradeRunFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(GradeRunFailure, EndsWithStatus2AndSaysWhy) {
+    const Failure& failure = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = {"run", "--save", dir.file("drawing.json")};
+    args.insert(args.end(), failure.options.begin(), failure.options.end());
+    args.insert(args.end(), {"--", failure.program});
+    if (!failure.how.empty()) {
+        args.push_back(failure.how);
+    }
+    const ProcessResult result = grade(args);
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_EQ(result.output.rfind("zib-grade: " + failure.program + " " + failure.verdict, 0), 0u)
+        << result.output;
+    EXPECT_NE(result.output.find(failure.standardError), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, GradeRunFailure,
+    ::testing::Values(Failure{"Crash",
+                              {},
+                              testProgram("misbehaving"),
+                              "crash",
+                              "crashed (Aborted)",
+                              "'reed' is no valid color"},
+                      Failure{"ErrorInAHandler",
+                              {"--keys", "space"},
+                              testProgram("misbehaving"),
+                              "handler-error",
+                              "reported an error that it did not handle",
+                              "zib: error in event handler: 'reed' is no valid color"},
+                      Failure{"Forever",
+                              {"--timeout", "2"},
+                              testProgram("misbehaving"),
+                              "forever",
+                              "ran past the time limit of 2 s and was stopped",
+                              ""},
+                      Failure{"NoSuchProgram",
+                              {},
+                              "./no-such-program",
+                              "",
+                              "could not be started: No such file or directory",
+                              ""}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
+
+TEST(GradeRun, WithoutADisplayItStartsAPrivateOne) {
+    TempDir dir;
+    const ProcessResult result = grade(
+        {"run", "--save", dir.file("drawing.json"), "--", testProgram("misbehaving"), "no-ready"},
+        {"DISPLAY="});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(itemsOf(drawingIn(dir.file("drawing.json")), "line").size(), 1u);
+}
+
+TEST(GradeRun, AWrongCommandLineIsRefused) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"run", "--save", "drawing.svg", "--", "true"},
+          std::vector<std::string>{"run", "--save", "drawing.json"},
+          std::vector<std::string>{"run", "--keys", "Up>", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--click", "1", "--save", "d.json", "--", "true"}}) {
+        const ProcessResult result = grade(args);
+        EXPECT_EQ(result.status, 2) << result.output;
+        EXPECT_EQ(result.output.rfind("zib-grade: ", 0), 0u) << result.output;
+        EXPECT_NE(result.output.find("usage: zib-grade run"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace zib::grade::testing

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zib {
+
+/// The one switch by which a grader of drawings (the program `zib-grade`) changes how a
+/// learner's unchanged program runs: the environment variable named by GRADE_SWITCH, holding a
+/// GradingPlan as text. A program started without it runs exactly as always; the module reads
+/// it once, the first time it needs to know.
+///
+/// Under a plan the program runs as fast as the machine allows: an animated move or turn
+/// computes and draws every step as always, so that its drawing is the same item for item, but
+/// never pauses; a move lets the toolkit update the window only at its end, a turn (which
+/// changes nothing but the agent's shape) not at all, and drawing brings the window up to date,
+/// running pending handlers, fifty times a second at most. wait() returns at once. A question or a
+/// text input takes the plan's next answer, a notice is closed with OK, each through the
+/// dialog's own entry and buttons. When the
+/// program calls ready(), the plan's inputs are given in order, each followed by letting the
+/// program handle it; then the pool is saved and its window closed, so that ready() returns as it
+/// does when a person closes the window. A program that never calls ready() is saved when its
+/// pool's window goes.
+///
+/// The plan names every file the module writes under it; nothing in it is ever run.
+/// @ingroup pool
+inline constexpr const char* GRADE_SWITCH = "ZIB_GRADE";
+
+/// What a grader asks of a program it runs: where to save, what to type and click, how to
+/// answer dialogs. Its text form, one line each, the first line "zib-grade 1":
+///
+///     zib-grade 1
+///     drawing /tmp/grade/house.json
+///     picture /tmp/grade/house.png
+///     report /tmp/grade/report.txt
+///     pace fast
+///     key Up
+///     click -20 35.5 1
+///     answer yes
+///
+/// @ingroup pool
+struct GradingPlan {
+    /// One scripted input, given after ready().
+    struct Input {
+        /// A key press (and release) or a click (press and release of a mouse button).
+        enum class Kind {
+            key,   ///< a key press and release
+            click  ///< a press and release of a mouse button
+        };
+        /// Which of the two.
+        Kind kind = Kind::key;
+        /// The key's Tk key symbol: letters, digits and underscores, such as "Up", "space", "a".
+        std::string key;
+        /// Where a click goes, in pool coordinates: x.
+        double x = 0;
+        /// Where a click goes, in pool coordinates: y.
+        double y = 0;
+        /// The mouse button of a click, 1 to 5.
+        int button = 1;
+    };
+
+    /// The file the drawing is saved to, as data (a name ending in ".json").
+    std::string drawing;
+    /// The file the window's pixels are saved to (a name ending in ".png"); empty for none.
+    std::string picture;
+    /// A file in which the module notes, one line each, what happened: "ready" when the
+    /// program reached ready(), "saved" once the drawing was saved, "unanswered TITLE" for a
+    /// dialog no answer was left for (answered No, Cancel or OK), "failed TEXT" for an input or
+    /// a save that failed. Empty for none.
+    std::string report;
+    /// False: animations keep the program's own pace (to compare with a run as fast as
+    /// possible).
+    bool fast = true;
+    /// The inputs given after ready(), in order.
+    std::vector<Input> inputs;
+    /// The answers to dialogs, in the order the dialogs open: "yes" or "no" for a message box
+    /// (OK or Cancel where the box has those), any text for a text input, entered and accepted.
+    std::vector<std::string> answers;
+
+    /// The plan as the switch holds it. Refuses, with ZibError, a value that would not read
+    /// back the same: a line end in any text, a key that is no key symbol, a click button
+    /// outside 1 to 5, a coordinate that is no finite number, a drawing file whose name does not
+    /// end in ".json".
+    std::string text() const;
+    /// Reads a plan from its text form; ZibError "The grading plan cannot be read: ..." names
+    /// what is wrong.
+    static GradingPlan fromText(std::string_view text);
+};
+
+}  // namespace zib

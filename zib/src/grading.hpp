@@ -1,0 +1,37 @@
+#pragma once
+
+#include "zib/grading.hpp"
+
+namespace zib {
+class Pool;
+namespace tk {
+class App;
+}
+}  // namespace zib
+
+// How the module runs under a grader's plan (zib/grading.hpp). The few places that behave
+// differently ask here, and only grading_switch.cpp reads the switch.
+namespace zib::detail::grading {
+
+// The plan the switch holds, read once; null in a normal run.
+GradingPlan* plan();
+
+// Whether animations skip their pauses, and all their updates but one at a move's end.
+bool fastPace();
+
+// Whether a drawing step's update may be left out: at a fast pace the window is brought up to
+// date (and pending handlers run) fifty times a second at most, since redrawing it after every
+// line would cost more than drawing.
+bool skipsUpdate();
+
+// Pool::ready() of a pool with its own window: gives the plan's inputs, saves the drawing and
+// closes the window. False in a normal run, where ready() runs the event loop as always.
+bool takeOverReady(Pool& pool);
+
+// A pool's window is about to go: saves the drawing when nothing was saved yet.
+void poolEnding(Pool& pool) noexcept;
+
+// A modal dialog is about to open: its answer is given once it waits for one.
+void answerComingDialog(tk::App& app);
+
+}  // namespace zib::detail::grading
