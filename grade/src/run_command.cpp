@@ -197,7 +197,7 @@ int runCommand(const std::vector<std::string>& args) {
         }
     }
     const bool uncaught =
-        outcome.standardError.find("zib: error in event handler:") != std::string::npos ||
+        outcome.standardError.find("zib: error in event handler") != std::string::npos ||
         outcome.standardError.find("terminate called") != std::string::npos;
 
     std::string verdict;
