@@ -112,9 +112,7 @@ The package also holds zib-demo, the demonstration of the zib module.")
 # run-time libraries.
 if(TARGET zib-grade)
   set(zib_grade_page ${ZIB_PACKAGING_BINARY_DIR}/man/zib-grade.1.gz)
-  add_custom_command(OUTPUT ${zib_grade_page}
-                     COMMAND ${ZIB_GZIP} -9 -n -c ${ZIB_PACKAGING_DIR}/man/zib-grade.1 > ${zib_grade_page}
-                     DEPENDS ${ZIB_PACKAGING_DIR}/man/zib-grade.1 VERBATIM)
+  zib_gzip_for_package(${ZIB_PACKAGING_DIR}/man/zib-grade.1 ${zib_grade_page})
   add_custom_target(zib_grade_package_files ALL DEPENDS ${zib_grade_page})
   install(FILES ${zib_grade_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zib-grade)
   install(FILES ${ZIB_PACKAGING_DIR}/copyright ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian.gz
