@@ -16,9 +16,12 @@ endif()
 
 # Debian wants manual pages and changelogs compressed, without a time stamp inside, so that the
 # same sources give the same package.
+# The output's folder is made by the command itself: Make, unlike Ninja, makes none for it.
 find_program(ZIB_GZIP gzip REQUIRED)
 function(zib_gzip_for_package source output)
+  get_filename_component(folder ${output} DIRECTORY)
   add_custom_command(OUTPUT ${output}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
                      COMMAND ${ZIB_GZIP} -9 -n -c ${source} > ${output}
                      DEPENDS ${source} VERBATIM)
   set_property(GLOBAL APPEND PROPERTY ZIB_PACKAGE_FILES ${output})
