@@ -36,8 +36,10 @@ set(ZIB_LINUX_ONLY_SOUND_TEST_SOURCES sound_player_test_posix.cpp)
 # pkg-config; the Windows build's install is tried by its own consumer program.
 set(ZIB_LINUX_ONLY_CONSUMER_TEST ON)
 # Other programs run through posix_spawn for the tests that only Linux has (the consumer above,
-# the Debian packages): the cross-platform tests start children through ChildProcess instead.
-set(ZIB_LINUX_ONLY_TEST_SUPPORT_SOURCES support/process_posix.cpp)
+# the Debian packages, the README's paths): the cross-platform tests start children through
+# ChildProcess instead. Those tests build programs before they run them, on an X server of
+# their own.
+set(ZIB_LINUX_ONLY_TEST_SUPPORT_SOURCES support/process_posix.cpp support/private_screen_posix.cpp)
 # Saving where the system refuses: its reasons (errno texts) and the file-size limit
 # (setrlimit, SIGXFSZ) are POSIX ones.
 set(ZIB_LINUX_ONLY_SAVE_TEST_SOURCES save_file_posix_test.cpp)
