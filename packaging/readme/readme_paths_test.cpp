@@ -74,8 +74,9 @@ std::vector<std::string> cleanCopyInto(const fs::path& to) {
 // Runs shell lines with bash in `workdir` as a user's shell would, with `home` as HOME (where
 // ~/.local lies) and `compiler` as CXX ("": CMake's own choice). What the test's environment
 // sets for CMake, the compiler or pkg-config is cleared first: `cmake --build` runs one job at
-// a time, as a user's does unless told otherwise. The output goes to a log beside the folder;
-// on failure the test shows its end.
+// a time, as a user's does unless told otherwise. The lines run at a lower priority: the builds
+// fill the time that the tests taking turns on the shared screen leave idle, without slowing
+// those down. The output goes to a log beside the folder; on failure the test shows its end.
 void runLines(const std::vector<std::string>& lines, const fs::path& workdir, const fs::path& home,
               const std::string& compiler = "") {
     const fs::path script = workdir.string() + ".sh";
@@ -90,7 +91,7 @@ void runLines(const std::vector<std::string>& lines, const fs::path& workdir, co
     }
     text += "cd " + quoted(workdir) + "\nset -x\n" + joined(lines);
     writeFile(script, text);
-    ChildProcess shell({"/bin/bash", script.string()}, {});
+    ChildProcess shell({"/usr/bin/nice", "-n", "10", "/bin/bash", script.string()}, {});
     const int status = shell.wait();
     std::string output = fileText(log);
     if (output.size() > 6000) {
