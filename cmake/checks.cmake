@@ -3,8 +3,12 @@
 # looked for only then, and its absence leaves the module and the programs buildable. On X11 the
 # test support speaks to the X server itself (close requests, real clicks); on Windows it uses
 # the system's own calls, so GoogleTest is all it needs.
+#
+# Off unless asked for (scripts/test does): whoever builds by hand to install gets what is
+# installed, not a hundred test sources on top.
 set(ZIB_TESTS OFF)
 if(ZIB_TOP_LEVEL)
+  option(BUILD_TESTING "Build the tests and benchmarks" OFF)
   include(CTest)
   if(BUILD_TESTING)
     find_package(GTest)

@@ -36,8 +36,11 @@ set(ZIB_LINUX_ONLY_SOUND_TEST_SOURCES sound_player_test_posix.cpp)
 # pkg-config; the Windows build's install is tried by its own consumer program.
 set(ZIB_LINUX_ONLY_CONSUMER_TEST ON)
 # Other programs run through posix_spawn for the tests that only Linux has (the consumer above,
-# the Debian packages): the cross-platform tests start children through ChildProcess instead.
-set(ZIB_LINUX_ONLY_TEST_SUPPORT_SOURCES support/process_posix.cpp support/screen_watch_posix.cpp)
+# the Debian packages, the README's paths): the cross-platform tests start children through
+# ChildProcess instead. Those tests build programs before they run them, on an X server of
+# their own.
+set(ZIB_LINUX_ONLY_TEST_SUPPORT_SOURCES support/process_posix.cpp support/private_screen_posix.cpp
+    support/screen_watch_posix.cpp)
 # A learner's programs closed in every state, watched through the X server: the moment to close
 # one is read from its window's pixels (ScreenWatch), which the Windows test support lacks. The
 # same close paths run on both systems in the module's own tests (WindowClosed*).

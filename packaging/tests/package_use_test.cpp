@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "package_test_support.hpp"
+#include "private_screen.hpp"
 #include "process.hpp"
 
 // The packages in use: unpacked into a scratch root, the game and the demonstration start on
 // the X server, a program is built with the unpacked zib.pc, and the menu entry is checked.
+// What shows a window does it on an X server of the test's own, so that unpacking and
+// compiling do not hold the shared screen.
 namespace zib::testing {
 namespace {
 
@@ -24,6 +27,7 @@ TEST(InstalledPackages, GameAndDemonstrationStartAndMapTheirWindows) {
         const char* program;
         const char* title;
     } windows[] = {{"blokwerk", "Blokwerk"}, {"zib-demo", "The Pool"}};
+    PrivateScreen screen;
     // One watch for both programs, open from before the first starts until the last has ended.
     // Its connection is then the server's only client between the two: were it closed there,
     // a virtual X server that resets when its last client leaves (Xvfb does by default) could
@@ -57,6 +61,7 @@ TEST(InstalledPackages, ZibPcBuildsAProgramThatRuns) {
                     ZIB_CXX, ZIB_SOURCE_DIR "/zib/tests/consumer_project/main.cpp", program},
                    dir, {"PKG_CONFIG_PATH=" + root + "/usr/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
     ASSERT_EQ(built.status, 0) << built.output;
+    PrivateScreen screen;
     const ProcessResult ran = runProgram({program}, dir);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.output, "zib 0.82: line in #ff0000\n");
@@ -118,6 +123,7 @@ TEST(InstalledPackages, MenuEntryIsValidAndNamesTheInstalledGameAndIcons) {
 // without a new icon shows here.
 TEST(Icon, IsTheOneTheCatalogueDraws) {
     TempDir dir;
+    PrivateScreen screen;
     const ProcessResult drawn = runProgram({BLOKWERK_SYMBOL, dir.path()}, dir);
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     for (const char* name : {"blokwerk-48.png", "blokwerk-256.png"}) {

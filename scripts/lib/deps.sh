@@ -56,6 +56,32 @@ zib_on_exit() {
   trap 'for zib_exit_command in "${zib_exit_commands[@]}"; do eval "$zib_exit_command"; done' EXIT
 }
 
+# Runs a command as a stage of a longer one and says on standard error what it took: the
+# wall-clock time and the processor time (user and system) of everything it started and waited
+# for, so that a run's record shows where its time went.
+zib_stage() {
+  local name=$1 start=$SECONDS before
+  shift
+  zib_children_cpu
+  before=$zib_cpu
+  "$@"
+  zib_children_cpu
+  echo "stage $name: $((SECONDS - start)) s, $((zib_cpu - before)) processor s" >&2
+}
+
+# Sets zib_cpu to the processor seconds of this shell's ended children so far. The shell's
+# `times` counts them, and only in this shell itself: not in a command substitution.
+zib_children_cpu() {
+  local file
+  file=$(mktemp)
+  times >"$file"
+  zib_cpu=$(awk 'NR == 2 {
+                   for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] }
+                   printf "%d\n", total + 0.5
+                 }' "$file")
+  rm -f "$file"
+}
+
 # Configures build/ with the given settings.
 zib_configure() {
   cmake -S "$zib_top" -B "$zib_top/build" -G Ninja "$@"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "private_screen.hpp"
 #include "process.hpp"
 
 // The module as its users get it: installed with `cmake --install` into a fresh prefix, then
@@ -37,6 +38,7 @@ TEST(InstalledModule, ProgramWithFindPackageBuildsAndRuns) {
     const testing::ProcessResult built = runProgram({ZIB_CMAKE, "--build", build}, dir);
     ASSERT_EQ(built.status, 0) << built.output;
 
+    testing::PrivateScreen screen;
     const testing::ProcessResult ran = runProgram({build + "/consumer"}, dir);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.output, expectedOutput);
@@ -54,6 +56,7 @@ TEST(InstalledModule, ProgramBuiltWithOneLineOfPkgConfigRuns) {
                    dir, {"PKG_CONFIG_PATH=" + prefix + "/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
     ASSERT_EQ(built.status, 0) << built.output;
 
+    testing::PrivateScreen screen;
     const testing::ProcessResult ran = runProgram({program}, dir);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.output, expectedOutput);
