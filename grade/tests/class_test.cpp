@@ -9,6 +9,7 @@
 
 #include "browser_page.hpp"
 #include "grading.hpp"
+#include "readme_blocks.hpp"
 
 // A whole class graded at once: the house exercise handed in by 21 pupils, in folders and as
 // single files, who draw it as asked, otherwise or wrongly, or whose programs do not compile,
@@ -359,6 +360,36 @@ TEST(GradeClass, ATeachersOwnBuildCommandAndASavedDrawingAsTheReference) {
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_FALSE(fs::exists(dir.file("out/pictures/hans")));
     EXPECT_EQ(json::parse(fileText(dir.file("out/report.json")))["pupils"].size(), 1u);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST(GradeClass, TheReadmesExerciseIsTheTestClassesAndItsExamplesAreInTheirForms) {
+    TempDir dir;
+    const std::string readme = fileText(ZIB_SOURCE_DIR "/README.md");
+    EXPECT_EQ(json::parse(joined(zib::testing::readmeBlock(readme, "class-exercise"))),
+              json::parse(fileText(classes + "/house/exercise.json")));
+
+    std::ofstream(dir.file("results.json"))
+        << joined(zib::testing::readmeBlock(readme, "class-gradescope"));
+    const ProcessResult checked =
+        zib::testing::runProgram({ZIB_GRADE_PYTHON, classes + "/forms/check_forms.py",
+                                  "--gradescope", dir.file("results.json")},
+                                 dir);
+    EXPECT_EQ(checked.status, 0) << checked.output;
+
+    const std::vector<std::string> vpl = zib::testing::readmeBlock(readme, "class-vpl");
+    ASSERT_FALSE(vpl.empty());
+    for (std::size_t i = 0; i + 1 < vpl.size(); ++i) {
+        EXPECT_EQ(vpl[i].rfind("Comment :=>>", 0), 0u) << vpl[i];
+    }
+    EXPECT_EQ(vpl.back().rfind("Grade :=>>", 0), 0u) << vpl.back();
 }
 
 }  // namespace

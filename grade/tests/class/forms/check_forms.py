@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks the reports of `zib-grade class` against their documented forms.
 
+check_forms.py --gradescope FILE: only FILE, against Gradescope's results.json schema.
+
 check_forms.py REPORT_FOLDER: report.json and every gradescope/*.json against the JSON schemas
 beside this script, report.csv as RFC 4180 read by Python's csv module, the VPL lines and the
 CodeGrade points by the forms those platforms read, junit.xml against junit.xsd (xmllint).
@@ -19,7 +21,6 @@ import xml.etree.ElementTree as ElementTree
 import jsonschema
 
 here = os.path.dirname(os.path.abspath(__file__))
-folder = sys.argv[1]
 problems = []
 
 
@@ -43,6 +44,14 @@ def points(value):
     return round(float(value), 2)
 
 
+if sys.argv[1] == "--gradescope":
+    with open(sys.argv[2], encoding="utf-8") as file:
+        validate(json.load(file), "gradescope-results.schema.json", sys.argv[2])
+    for text in problems:
+        print(text)
+    sys.exit(1 if problems else 0)
+
+folder = sys.argv[1]
 with open(os.path.join(folder, "report.json"), encoding="utf-8") as file:
     report = json.load(file)
 validate(report, "report.schema.json", "report.json")
