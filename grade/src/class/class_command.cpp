@@ -138,6 +138,10 @@ int classCommand(const std::vector<std::string>& args) {
     const ClassArguments parsed = parse(args);
     const Exercise exercise = readExercise(parsed.exercise);
     const std::string grader = thisProgram();
+    std::error_code error;
+    if (!fs::is_directory(parsed.submissions, error)) {
+        throw std::runtime_error(parsed.submissions + ": is no folder of submissions");
+    }
     const fs::path out = reportFolder(parsed.out);
     std::vector<Submission> submissions =
         gatherSubmissions(parsed.submissions, (out / "build").string());
