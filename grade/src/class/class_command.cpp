@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -132,38 +132,22 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-}  // namespace
-
-int classCommand(const std::vector<std::string>& args) {
-    const ClassArguments parsed = parse(args);
-    const Exercise exercise = readExercise(parsed.exercise);
-    const std::string grader = thisProgram();
-    std::error_code error;
-    if (!fs::is_directory(parsed.submissions, error)) {
-        throw std::runtime_error(parsed.submissions + ": is no folder of submissions");
-    }
-    const fs::path out = reportFolder(parsed.out);
-    std::vector<Submission> submissions =
-        gatherSubmissions(parsed.submissions, (out / "build").string());
-    std::mutex said;
-    auto say = [&](const std::string& line) {
-        const std::lock_guard<std::mutex> hold(said);
-        std::cout << "zib-grade: " << line << std::endl;
-    };
-
-    // Building: the reference's source (when it is one) and every submission at once.
-    const Clock::time_point buildStart = Clock::now();
+// Builds the reference's source (when it is one) and every submission, at once as far as the
+// jobs go; the outcome per submission, and the reference's program in `referenceProgram`.
+std::vector<BuildOutcome> buildAll(const Exercise& exercise,
+                                   const std::vector<Submission>& submissions, const fs::path& out,
+                                   unsigned jobs, std::string& referenceProgram) {
     bool anySources = !exercise.referenceSource.empty();
     for (const Submission& submission : submissions) {
         anySources = anySources || !submission.sources.empty();
     }
     const std::vector<std::string> flags =
         exercise.build.command.empty() && anySources ? moduleFlags() : std::vector<std::string>{};
-    std::string referenceProgram = exercise.referenceProgram;
+    referenceProgram = exercise.referenceProgram;
     std::vector<BuildOutcome> built(submissions.size());
     const std::size_t first = exercise.referenceSource.empty() ? 1 : 0;
     std::string referenceFailure;
-    inParallel(submissions.size() + 1 - first, parsed.jobs, [&](std::size_t job) {
+    inParallel(submissions.size() + 1 - first, jobs, [&](std::size_t job) {
         const std::size_t index = job + first;
         if (index == 0) {
             const fs::path folder = freshFolder(out / "build" / "reference");
@@ -192,23 +176,20 @@ int classCommand(const std::vector<std::string>& args) {
         throw std::runtime_error("the reference " + exercise.referenceSource +
                                  " does not build: " + referenceFailure);
     }
-    std::size_t builtCount = 0;
-    for (const BuildOutcome& outcome : built) {
-        builtCount += outcome.built ? 1 : 0;
-    }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", secondsSince(buildStart));
-    say(std::to_string(builtCount) + " of " + std::to_string(submissions.size()) +
-        " submissions built in " + seconds + " s");
+    return built;
+}
 
-    // The reference's drawing in every case.
-    const Clock::time_point gradeStart = Clock::now();
-    const fs::path referenceFolder = out / "pictures" / "reference";
-    std::vector<std::string> referenceDrawings(exercise.cases.size());
-    inParallel(exercise.cases.size(), parsed.jobs, [&](std::size_t c) {
+// The reference's drawing in every case (run, or copied from the drawings the exercise names),
+// in pictures/reference/CASE.json with its window's picture beside it.
+std::vector<std::string> referenceDrawings(const Exercise& exercise, const std::string& grader,
+                                           const std::string& referenceProgram, const fs::path& out,
+                                           unsigned jobs) {
+    const fs::path folder = out / "pictures" / "reference";
+    std::vector<std::string> drawings(exercise.cases.size());
+    inParallel(exercise.cases.size(), jobs, [&](std::size_t c) {
         const ExerciseCase& exerciseCase = exercise.cases[c];
-        const fs::path drawing = referenceFolder / (exerciseCase.name + ".json");
-        referenceDrawings[c] = drawing.string();
+        const fs::path drawing = folder / (exerciseCase.name + ".json");
+        drawings[c] = drawing.string();
         if (!exerciseCase.referenceDrawing.empty()) {
             fs::copy_file(exerciseCase.referenceDrawing, drawing,
                           fs::copy_options::overwrite_existing);
@@ -225,8 +206,14 @@ int classCommand(const std::vector<std::string>& args) {
                                      "\": " + (ran.messages.empty() ? "" : ran.messages.front()));
         }
     });
+    return drawings;
+}
 
-    // Every pupil in every case, at once as far as the jobs go.
+// Every pupil in every case, at once as far as the jobs go: run, and compared when it drew.
+ClassResults gradeAll(const Exercise& exercise, const std::vector<Submission>& submissions,
+                      const std::vector<BuildOutcome>& built,
+                      const std::vector<std::string>& references, const std::string& grader,
+                      const fs::path& out, unsigned jobs) {
     ClassResults results;
     results.title = exercise.title;
     results.folder = out.string();
@@ -239,7 +226,7 @@ int classCommand(const std::vector<std::string>& args) {
         fs::create_directories(out / "pictures" / submission.slug);
     }
     const std::size_t caseCount = exercise.cases.size();
-    inParallel(submissions.size() * caseCount, parsed.jobs, [&](std::size_t job) {
+    inParallel(submissions.size() * caseCount, jobs, [&](std::size_t job) {
         const std::size_t p = job / caseCount, c = job % caseCount;
         const ExerciseCase& exerciseCase = exercise.cases[c];
         const Submission& submission = submissions[p];
@@ -247,7 +234,7 @@ int classCommand(const std::vector<std::string>& args) {
         result.name = exerciseCase.name;
         result.points = exerciseCase.points;
         result.referencePicture =
-            relativeIfThere(fs::path(referenceDrawings[c]).replace_extension(".png"), out);
+            relativeIfThere(fs::path(references[c]).replace_extension(".png"), out);
         if (!built[p].built) {
             result.status = CaseStatus::didNotCompile;
             result.messages = built[p].messages;
@@ -266,7 +253,7 @@ int classCommand(const std::vector<std::string>& args) {
         if (ran.status == CaseStatus::equal) {
             const fs::path overlay = pictures / (exerciseCase.name + "-compared.svg");
             const GradedComparison compared =
-                compareInCase(grader, referenceDrawings[c], drawing.string(), exerciseCase,
+                compareInCase(grader, references[c], drawing.string(), exerciseCase,
                               overlay.string(), (out / "runs").string());
             result.status = compared.status;
             result.matched = compared.matched;
@@ -276,25 +263,69 @@ int classCommand(const std::vector<std::string>& args) {
         result.score = result.status == CaseStatus::equal ? exerciseCase.points : 0;
         result.seconds = secondsSince(start);
     });
-    std::snprintf(seconds, sizeof seconds, "%.1f", secondsSince(gradeStart));
-    fs::remove_all(out / "runs");
+    return results;
+}
 
+void writeReports(const ClassResults& results, const fs::path& out) {
     writeWhole((out / "report.csv").string(), csvReport(results));
     writeWhole((out / "report.json").string(), jsonReport(results));
     writeWhole((out / "report.html").string(), teacherPage(results));
     writeWhole((out / "junit.xml").string(), junitReport(results));
-    std::size_t allEqual = 0;
     for (const PupilResult& pupil : results.pupils) {
         writeWhole((out / "pupils" / (pupil.slug + ".html")).string(), pupilPage(results, pupil));
         writeWhole((out / "gradescope" / (pupil.slug + ".json")).string(),
                    gradescopeResults(pupil));
         writeWhole((out / "vpl" / (pupil.slug + ".txt")).string(), vplLines(pupil));
         writeWhole((out / "codegrade" / (pupil.slug + ".txt")).string(), codegradePoints(pupil));
-        allEqual += pupil.allEqual() ? 1 : 0;
     }
-    say(std::to_string(results.pupils.size()) + " pupils graded in " + seconds + " s, " +
-        std::to_string(allEqual) + " of them drew as the reference in every case; the report " +
-        "is " + (out / "report.html").string());
+}
+
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
+}  // namespace
+
+int classCommand(const std::vector<std::string>& args) {
+    const ClassArguments parsed = parse(args);
+    const Exercise exercise = readExercise(parsed.exercise);
+    const std::string grader = thisProgram();
+    std::error_code error;
+    if (!fs::is_directory(parsed.submissions, error)) {
+        throw std::runtime_error(parsed.submissions + ": is no folder of submissions");
+    }
+    const fs::path out = reportFolder(parsed.out);
+    const std::vector<Submission> submissions =
+        gatherSubmissions(parsed.submissions, (out / "build").string());
+
+    const Clock::time_point buildStart = Clock::now();
+    std::string referenceProgram;
+    const std::vector<BuildOutcome> built =
+        buildAll(exercise, submissions, out, parsed.jobs, referenceProgram);
+    const std::size_t builtCount = static_cast<std::size_t>(std::count_if(
+        built.begin(), built.end(), [](const BuildOutcome& outcome) { return outcome.built; }));
+    std::cout << "zib-grade: " << builtCount << " of " << submissions.size()
+              << " submissions built in " << secondsText(secondsSince(buildStart)) << " s"
+              << std::endl;
+
+    const Clock::time_point gradeStart = Clock::now();
+    const std::vector<std::string> references =
+        referenceDrawings(exercise, grader, referenceProgram, out, parsed.jobs);
+    const ClassResults results =
+        gradeAll(exercise, submissions, built, references, grader, out, parsed.jobs);
+    const double gradeSeconds = secondsSince(gradeStart);
+    fs::remove_all(out / "runs");
+    writeReports(results, out);
+
+    const std::size_t allEqual = static_cast<std::size_t>(
+        std::count_if(results.pupils.begin(), results.pupils.end(),
+                      [](const PupilResult& pupil) { return pupil.allEqual(); }));
+    std::cout << "zib-grade: " << results.pupils.size() << " pupils graded in "
+              << secondsText(gradeSeconds) << " s, " << allEqual
+              << " of them drew as the reference in every case; the report is "
+              << (out / "report.html").string() << std::endl;
     return allEqual == results.pupils.size() ? 0 : 1;
 }
 
