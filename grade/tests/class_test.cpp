@@ -306,7 +306,7 @@ TEST(GradeClass, EveryFieldOfAnExerciseIsCheckedAndAWrongOneNamedInOneLine) {
     }
 }
 
-TEST(GradeClass, ATeachersOwnBuildCommandAndASavedDrawingAsTheReference) {
+TEST(GradeClass, ATeachersOwnBuildCommandAndAReferenceSavedOrBuiltAlready) {
     TempDir dir;
     const std::string pkgConfig = installedModule(dir);
     // The flags for the teacher's command, as the teacher would write them out.
@@ -360,6 +360,20 @@ TEST(GradeClass, ATeachersOwnBuildCommandAndASavedDrawingAsTheReference) {
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_FALSE(fs::exists(dir.file("out/pictures/hans")));
     EXPECT_EQ(json::parse(fileText(dir.file("out/report.json")))["pupils"].size(), 1u);
+
+    // A built reference, and a case's arguments for it: the house filled red.
+    std::ofstream(dir.file("exercise.json"), std::ios::trunc)
+        << json({{"reference", {{"program", testProgram("house")}}},
+                 {"cases", {{{"name", "red"}, {"arguments", {"red"}}}}},
+                 {"build", {{"command", command}}}})
+               .dump();
+    const ProcessResult red =
+        grade({"class", dir.file("exercise.json"), dir.file("pupils"), "--out", dir.file("out")});
+    EXPECT_EQ(red.status, 1) << red.output;
+    const json redResults = json::parse(fileText(dir.file("out/report.json")));
+    EXPECT_EQ(redResults["pupils"][0]["cases"][0]["messages"],
+              json({"the square from (0, 0) to (100, 100) is filled blue, not red"}))
+        << redResults.dump(1);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
