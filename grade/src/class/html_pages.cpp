@@ -123,7 +123,8 @@ std::string teacherPage(const ClassResults& results) {
         "id=\"by-score\">Score</button></th>";
     if (!results.pupils.empty()) {
         for (const CaseResult& result : results.pupils.front().cases) {
-            page += "<th>" + markupEscaped(result.name) + "</th>";
+            page += "<th>" + markupEscaped(result.name) + " <small>(" + pointsText(result.points) +
+                    (result.points == 1 ? " point" : " points") + ")</small></th>";
         }
     }
     page += "</tr></thead>\n<tbody>\n";
