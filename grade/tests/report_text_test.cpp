@@ -47,6 +47,8 @@ TEST(ReportText, MarkupIsTextAndLinesStayLines) {
     EXPECT_EQ(pointsText(2.0 / 3), "0.67");
     EXPECT_EQ(pointsText(1.5), "1.5");
     EXPECT_EQ(pointsText(-0.001), "0");
+    EXPECT_EQ(scorePhrase(0, 1), "0 of 1 point");
+    EXPECT_EQ(scorePhrase(1.5, 2), "1.5 of 2 points");
 }
 
 }  // namespace

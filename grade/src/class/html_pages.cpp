@@ -86,8 +86,7 @@ std::string figure(const std::string& path, const std::string& up, const std::st
 std::string caseBlock(const PupilResult& pupil, const CaseResult& result, const std::string& up,
                       int width) {
     std::string block = "<p class=\"verdict\">" + std::string(statusText(result.status)) + ": " +
-                        pointsText(result.score) + " of " + pointsText(result.points) +
-                        (result.points == 1 ? " point" : " points") + "</p>\n";
+                        scorePhrase(result.score, result.points) + "</p>\n";
     if (!result.messages.empty()) {
         const bool compiler = result.status == CaseStatus::didNotCompile;
         block += "<ul class=\"messages\">\n";
@@ -107,7 +106,7 @@ std::string caseBlock(const PupilResult& pupil, const CaseResult& result, const 
 }
 
 std::string scoreText(const PupilResult& pupil) {
-    return pointsText(pupil.score()) + " of " + pointsText(pupil.points());
+    return scorePhrase(pupil.score(), pupil.points());
 }
 
 }  // namespace
@@ -123,8 +122,8 @@ std::string teacherPage(const ClassResults& results) {
         "id=\"by-score\">Score</button></th>";
     if (!results.pupils.empty()) {
         for (const CaseResult& result : results.pupils.front().cases) {
-            page += "<th>" + markupEscaped(result.name) + " <small>(" + pointsText(result.points) +
-                    (result.points == 1 ? " point" : " points") + ")</small></th>";
+            page += "<th>" + markupEscaped(result.name) + " <small>(" +
+                    pointsPhrase(result.points) + ")</small></th>";
         }
     }
     page += "</tr></thead>\n<tbody>\n";
@@ -148,7 +147,7 @@ std::string pupilPage(const ClassResults& results, const PupilResult& pupil) {
     std::string page = head(pupil.name + ": " + results.title);
     page += "<h1>" + markupEscaped(results.title) + "</h1>\n<p class=\"pupil\">" +
             markupEscaped(pupil.name) + ": <span class=\"score\">" + scoreText(pupil) +
-            " points</span></p>\n";
+            "</span></p>\n";
     for (const CaseResult& result : pupil.cases) {
         page += "<section class=\"case " + statusClass(result.status) + "\">\n<h2>" +
                 markupEscaped(result.name) + "</h2>\n" + caseBlock(pupil, result, "../", 240) +

@@ -14,8 +14,7 @@ namespace {
 double rounded(double value) { return std::round(value * 100) / 100; }
 
 std::string verdictLine(const CaseResult& result) {
-    return std::string(statusText(result.status)) + ", " + pointsText(result.score) + " of " +
-           pointsText(result.points) + (result.points == 1 ? " point" : " points");
+    return std::string(statusText(result.status)) + ", " + scorePhrase(result.score, result.points);
 }
 
 }  // namespace
@@ -23,7 +22,7 @@ std::string verdictLine(const CaseResult& result) {
 std::string gradescopeResults(const PupilResult& pupil) {
     nlohmann::ordered_json results;
     results["score"] = rounded(pupil.score());
-    results["output"] = pointsText(pupil.score()) + " of " + pointsText(pupil.points()) + " points";
+    results["output"] = scorePhrase(pupil.score(), pupil.points());
     results["tests"] = nlohmann::ordered_json::array();
     for (const CaseResult& result : pupil.cases) {
         std::string output = verdictLine(result) + "\n";

@@ -139,4 +139,12 @@ std::string pointsText(double value) {
     return shown == "-0" ? "0" : shown;
 }
 
+std::string pointsPhrase(double points) {
+    return pointsText(points) + (pointsText(points) == "1" ? " point" : " points");
+}
+
+std::string scorePhrase(double score, double points) {
+    return pointsText(score) + " of " + pointsPhrase(points);
+}
+
 }  // namespace zib::grade
