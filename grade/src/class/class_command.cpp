@@ -319,9 +319,7 @@ int classCommand(const std::vector<std::string>& args) {
     fs::remove_all(out / "runs");
     writeReports(results, out);
 
-    const std::size_t allEqual = static_cast<std::size_t>(
-        std::count_if(results.pupils.begin(), results.pupils.end(),
-                      [](const PupilResult& pupil) { return pupil.allEqual(); }));
+    const std::size_t allEqual = results.pupilsAllEqual();
     std::cout << "zib-grade: " << results.pupils.size() << " pupils graded in "
               << secondsText(gradeSeconds) << " s, " << allEqual
               << " of them drew as the reference in every case; the report is "

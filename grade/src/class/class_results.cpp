@@ -43,6 +43,14 @@ bool PupilResult::allEqual() const {
     return true;
 }
 
+std::size_t ClassResults::pupilsAllEqual() const {
+    std::size_t count = 0;
+    for (const PupilResult& pupil : pupils) {
+        count += pupil.allEqual() ? 1 : 0;
+    }
+    return count;
+}
+
 double ClassResults::points() const { return pupils.empty() ? 0 : pupils.front().points(); }
 
 }  // namespace zib::grade

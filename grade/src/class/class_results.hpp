@@ -39,6 +39,7 @@ struct ClassResults {
     std::string folder;  // the report's, absolute
     std::vector<PupilResult> pupils;
     double points() const;
+    std::size_t pupilsAllEqual() const;  // who drew as the reference in every case
 };
 
 }  // namespace zib::grade

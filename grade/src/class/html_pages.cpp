@@ -114,8 +114,11 @@ std::string scoreText(const PupilResult& pupil) {
 std::string teacherPage(const ClassResults& results) {
     std::string page = head(results.title + ": the class");
     page += "<h1>" + markupEscaped(results.title) + "</h1>\n<p>" +
-            std::to_string(results.pupils.size()) + " pupils, " + pointsText(results.points()) +
-            " points in all. Sort by pupil or by score with the column's heading.</p>\n";
+            std::to_string(results.pupils.size()) + " pupils, " + pointsPhrase(results.points()) +
+            " in all; " + std::to_string(results.pupilsAllEqual()) +
+            " drew as the reference in every case. Sort by pupil or by score with the column's "
+            "heading. The same in <a href=\"report.csv\">report.csv</a> and <a "
+            "href=\"report.json\">report.json</a>.</p>\n";
     page +=
         "<table id=\"pupils\">\n<thead><tr><th aria-sort=\"none\"><button type=\"button\" "
         "id=\"by-name\">Pupil</button></th><th aria-sort=\"none\"><button type=\"button\" "
