@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry.hpp"
@@ -51,7 +54,30 @@ struct Drawing {
     std::vector<Agent> agents;
 };
 
-// Reads a saved drawing; std::runtime_error names the file and what is wrong with it.
+// What a drawing file may hold at most: bigger files are refused before they are read whole,
+// so that a hostile file costs neither minutes nor gigabytes. A drawing of 100,000 moves is
+// about 10 MB, 100,000 items and 200,000 points.
+struct DrawingLimits {
+    static constexpr std::size_t bytes = 16 * 1024 * 1024;
+    static constexpr std::size_t items = 200'000;  // items and agents together
+    static constexpr std::size_t points = 1'000'000;
+    static constexpr double farthest = 1e9;  // pixels from the origin, also radii and widths
+    static constexpr int widest = 100'000;   // pixels a drawing or an image is wide or high
+};
+
+// Why a text is no saved drawing, in one short line that names the field and the item:
+// "items[3] (a line): width is \"2\", not a number".
+struct DrawingError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a saved drawing from a regular file (not through a symbolic link, not from a FIFO or a
+// device) of at most DrawingLimits::bytes; std::runtime_error names the file and what is wrong
+// with it in one line of at most 190 characters.
 Drawing readDrawing(const std::string& file);
+
+// The drawing a file's bytes hold: the fields of format 1 that the comparison uses, each of its
+// type, numbers finite and within the limits; DrawingError otherwise.
+Drawing drawingFromText(std::string_view text);
 
 }  // namespace zib::grade

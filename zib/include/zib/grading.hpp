@@ -58,6 +58,8 @@ struct GradingPlan {
         double y = 0;
         /// The mouse button of a click, 1 to 5.
         int button = 1;
+        /// How far from the origin a click may go, in pixels along either axis.
+        static constexpr double farthest = 1e6;
     };
 
     /// The file the drawing is saved to, as data (a name ending in ".json").
@@ -79,12 +81,13 @@ struct GradingPlan {
     std::vector<std::string> answers;
 
     /// The plan as the switch holds it. Refuses, with ZibError, a value that would not read
-    /// back the same: a line end in any text, a key that is no key symbol, a click button
-    /// outside 1 to 5, a coordinate that is no finite number, a drawing file whose name does not
-    /// end in ".json".
+    /// back the same: a line end (LF or CR) in any text, a key that is no key symbol, a click
+    /// button outside 1 to 5, a coordinate that is no finite number or lies farther than
+    /// Input::farthest from the origin, a drawing file whose name does not end in ".json".
     std::string text() const;
     /// Reads a plan from its text form; ZibError "The grading plan cannot be read: ..." names
-    /// what is wrong.
+    /// what is wrong. Whatever it reads, text() writes again: it refuses what text() refuses (a
+    /// CR in a text, a button that is no whole number from 1 to 5, a click too far away).
     static GradingPlan fromText(std::string_view text);
 };
 
