@@ -90,7 +90,8 @@ class Fields {
         const std::optional<long long> whole =
             value.is_number() ? wholeValueIn(value.get<double>(), low, high) : std::nullopt;
         if (!whole) {
-            wrong(key, value, "a whole number from " + count(low) + " to " + count(high));
+            wrong(key, value,
+                  "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
         }
         return static_cast<int>(*whole);
     }
@@ -299,6 +300,8 @@ json parsed(std::string_view text) {
         return json::parse(text.begin(), text.end(), watch);
     } catch (const json::parse_error& error) {
         refuse("it is no JSON (" + positionOf(text, error.byte) + ")");
+    } catch (const json::out_of_range&) {
+        refuse("it holds a number beyond what a computer's numbers hold");  // 1e400
     }
 }
 

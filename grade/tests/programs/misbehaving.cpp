@@ -1,7 +1,9 @@
 // Programs gone wrong, as the grader meets them; the first argument says how:
-// "no-ready" draws a line and ends without waiting for events, "crash" fails on a colour it
+// "no-ready" draws a line and ends without waiting for events, "exit" ends so through exit(),
+// which leaves the pool's destructor unrun, "crash" fails on a colour it
 // does not handle, "handler-error" does so in a handler for the space bar, "forever" never
 // stops turning.
+#include <cstdlib>
 #include <string>
 
 #include "zib/zib.hpp"
@@ -21,6 +23,9 @@ int main(int argc, char** argv) {
     }
     if (how == "no-ready") {
         return 0;
+    }
+    if (how == "exit") {
+        std::exit(0);
     }
     pool.listen("<space>", [&](const zib::PoolEvent&) { pen.setcolor("reed"); });
     pool.ready();
