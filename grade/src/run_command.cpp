@@ -157,7 +157,7 @@ void printIndented(const std::string& heading, const std::string& text) {
     std::cout << heading << "\n";
     std::stringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        std::cout << "  " << line << "\n";
+        std::cout << "  " << shownText(line) << "\n";  // no escape sequence of the program's
     }
 }
 
@@ -229,7 +229,7 @@ int runCommand(const std::vector<std::string>& args) {
         std::cout << "zib-grade: " << verdict << "\n";
     }
     for (const std::string& note : notes) {
-        std::cout << "zib-grade: " << note << "\n";
+        std::cout << "zib-grade: " << shownText(note) << "\n";
     }
     if (good && outcome.exitStatus != 0) {
         std::cout << "zib-grade: " << name << " ended with exit status " << outcome.exitStatus

@@ -136,6 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "crash",
                 "crashed (Aborted)",
                 "'reed' is no valid color"},
+        // Shown escaped: the terminal neither goes back to the line's start nor clears it.
+        Failure{"ForgedLine",
+                {},
+                testProgram("misbehaving"),
+                "forge",
+                "crashed (Aborted)",
+                "  \\r\\x1b[2Kzib-grade: the drawing is saved\n"},
         Failure{
             "ErrorInAHandler",
             {"--keys", "space"},
