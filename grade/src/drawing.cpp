@@ -280,29 +280,81 @@ std::string positionOf(std::string_view text, std::size_t byte) {
     return "line " + count(line) + ", column " + count(column);
 }
 
-// The document parsed, refused as soon as it nests deeper than a drawing or holds more items
-// than the limit: what a hostile file makes in memory stays bounded.
-json parsed(std::string_view text) {
-    std::size_t entries = 0;
-    const json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json&) {
-        if (event == json::parse_event_t::object_start ||
-            event == json::parse_event_t::array_start) {
-            if (depth > deepest) {
-                refuse("it nests lists and objects deeper than a drawing does");
-            }
-            if (depth == 2 && ++entries > DrawingLimits::items) {
-                refuse("it holds more than the limit of " + count(DrawingLimits::items) + " items");
-            }
+// Looks through the document before it is parsed into values: refuses it as soon as it nests
+// deeper than a drawing, or holds more items or more points than the limits (every list inside
+// an item counts as a point, its list of points too), so that what a hostile file makes in
+// memory stays bounded well below what its bytes would allow.
+class Survey : public nlohmann::json_sax<json> {
+  public:
+    explicit Survey(std::string_view text) : text_(text) {}
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0) {
+            refuse("it is a list, not a drawing's object");
+        }
+        return enter();
+    }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t byte, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        // The parser's own message would quote the text it stopped at: megabytes, maybe.
+        if (dynamic_cast<const json::out_of_range*>(&error) != nullptr) {
+            refuse("it holds a number beyond what a computer's numbers hold");  // 1e400
+        }
+        refuse("it is no JSON (" + positionOf(text_, byte) + ")");
+    }
+
+  private:
+    // Whatever stands in the document's lists counts as an item.
+    void entry() {
+        if (depth_ == 2 && ++entries_ > DrawingLimits::items) {
+            refuse("it holds more than the limit of " + count(DrawingLimits::items) + " items");
+        }
+    }
+    // Inside an item, a dozen numbers and texts of its own and two for each point.
+    bool value() {
+        entry();
+        if (depth_ >= 3 && ++values_ > 12 * DrawingLimits::items + 2 * DrawingLimits::points) {
+            refuse("it holds more values than " + count(DrawingLimits::items) + " items and " +
+                   count(DrawingLimits::points) + " points can have");
         }
         return true;
-    };
-    try {
-        return json::parse(text.begin(), text.end(), watch);
-    } catch (const json::parse_error& error) {
-        refuse("it is no JSON (" + positionOf(text, error.byte) + ")");
-    } catch (const json::out_of_range&) {
-        refuse("it holds a number beyond what a computer's numbers hold");  // 1e400
     }
+    bool enter() {
+        if (depth_ > deepest) {
+            refuse("it nests lists and objects deeper than a drawing does");
+        }
+        entry();
+        if (depth_ >= 3 && ++lists_ > DrawingLimits::points + DrawingLimits::items) {
+            refuse("it holds more than the limit of " + count(DrawingLimits::points) + " points");
+        }
+        ++depth_;
+        return true;
+    }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+
+    std::string_view text_;
+    int depth_ = 0;
+    std::size_t entries_ = 0, lists_ = 0, values_ = 0;
+};
+
+json parsed(std::string_view text) {
+    Survey survey(text);
+    json::sax_parse(text.begin(), text.end(), &survey);
+    return json::parse(text.begin(), text.end());
 }
 
 // The end of a long file name, where the names of a class's drawings differ.

@@ -55,10 +55,10 @@ struct Drawing {
 };
 
 // What a drawing file may hold at most: bigger files are refused before they are read whole,
-// so that a hostile file costs neither minutes nor gigabytes. A drawing of 100,000 moves is
-// about 10 MB, 100,000 items and 200,000 points.
+// so that a hostile file costs neither minutes nor gigabytes (one at the limits takes about
+// 0.4 GB to read). A drawing of 100,000 moves is about 10 MB, 100,000 items and 200,000 points.
 struct DrawingLimits {
-    static constexpr std::size_t bytes = 16 * 1024 * 1024;
+    static constexpr std::size_t bytes = 32 * 1024 * 1024;
     static constexpr std::size_t items = 200'000;  // items and agents together
     static constexpr std::size_t points = 1'000'000;
     static constexpr double farthest = 1e9;  // pixels from the origin, also radii and widths

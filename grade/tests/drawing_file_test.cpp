@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   drawingWith(R"({"kind": "line", "points": [)" + manyTimes("[0,0]", 1'000'001) +
                               R"(], "colour": "#000000", "width": 1})"),
                   "it holds more than the limit of 1000000 points"},
-        Malformed{"bytes_over_the_limit", drawingWith(line) + std::string(16 << 20, ' '),
-                  "it is larger than the limit of 16777216 bytes"}),
+        Malformed{"bytes_over_the_limit", drawingWith(line) + std::string(32 << 20, ' '),
+                  "it is larger than the limit of 33554432 bytes"}),
     [](const ::testing::TestParamInfo<Malformed>& info) { return info.param.name; });
 
 TEST(DrawingFile, OnlyARegularFileIsRead) {
