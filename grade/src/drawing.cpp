@@ -124,13 +124,11 @@ class Fields {
         return Fields(value, place_, parent_ + key + ".");
     }
 
-    Fields as(std::string place) const { return Fields(object_, std::move(place), parent_); }
-
   private:
+    // The ends of the ranges the format's numbers have: 0 and the farthest either way.
+    static_assert(DrawingLimits::farthest == 1e9, "the messages name the farthest as 1e9");
     static std::string shownNumber(double value) {
-        return value == DrawingLimits::farthest    ? "1e9"
-               : value == -DrawingLimits::farthest ? "-1e9"
-                                                   : count(static_cast<std::size_t>(value));
+        return value == 0 ? "0" : value > 0 ? "1e9" : "-1e9";
     }
 
     Point pointOf(const std::string& field, const json& pair) const {

@@ -20,8 +20,10 @@ namespace zib {
 /// dialog's own entry and buttons. When the
 /// program calls ready(), the plan's inputs are given in order, each followed by letting the
 /// program handle it; then the pool is saved and its window closed, so that ready() returns as it
-/// does when a person closes the window. A program that never calls ready() is saved when its
-/// pool's window goes.
+/// does when a person closes the window. An input that fails (a key the display does not know)
+/// is noted in the report, and the others are still given before the save. A program that
+/// never calls ready() is saved when its pool's window goes, or as it stands when it calls
+/// exit().
 ///
 /// The plan names every file the module writes under it; nothing in it is ever run.
 /// @ingroup pool
