@@ -213,6 +213,7 @@ Item itemOf(const json& entry, const std::string& place, std::size_t& pointsLeft
         if (kind == "arc") {
             item.start = fields.angle("start");
             item.extent = fields.angle("extent");
+            item.style = fields.text("style");
         }
         figureOf(fields, item);
     } else if (kind == "dot") {
@@ -223,6 +224,9 @@ Item itemOf(const json& entry, const std::string& place, std::size_t& pointsLeft
         // Placed at a point: a text, an image, a push button, another window.
         item.point = fields.point("point");
         item.anchor = fields.text("anchor");
+        if (kind == "text" && fields.has("wrap")) {
+            item.wrap = fields.size("wrap");  // only where lines are broken
+        }
         if (kind == "text" || kind == "button") {
             item.text = fields.text("text");
             item.font = fontOf(fields);
@@ -251,11 +255,14 @@ Agent agentOf(const json& entry, const std::string& place, std::size_t& pointsLe
     agent.heading = fields.angle("heading");
     if (fields.has("pixels")) {
         agent.pixels = fields.text("pixels");  // an image shape
+        agent.imageWidth = fields.whole("width", 0, DrawingLimits::widest);
+        agent.imageHeight = fields.whole("height", 0, DrawingLimits::widest);
         return agent;
     }
     agent.points = fields.points("points", pointsLeft);
     agent.outline = fields.text("outline");
     agent.fill = fields.text("fill");
+    agent.width = fields.size("width");
     return agent;
 }
 

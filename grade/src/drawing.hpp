@@ -27,12 +27,14 @@ struct Item {
     Point centre;
     double rx = 0, ry = 0;
     double start = 0, extent = 0;  // an arc's, in degrees
+    std::string style;             // an arc's: "pieslice", "chord" or "arc"
     std::string colour;            // of a line, a dot, a text, a button's label
     std::string outline, fill;     // of a figure; fill also a button's background
     double width = 1;
     Point point;
     std::string anchor;
     std::string text;
+    double wrap = 0;  // a text's width at which its lines are broken; 0 for none
     TextFont font;
     int imageWidth = 0, imageHeight = 0;
     std::string pixels;  // a checksum of an image's pixels
@@ -44,7 +46,9 @@ struct Agent {
     double heading = 0;
     std::vector<Point> points;
     std::string outline, fill;
-    std::string pixels;  // of an image shape
+    double width = 1;                     // of the shape's outline
+    int imageWidth = 0, imageHeight = 0;  // of an image shape
+    std::string pixels;                   // of an image shape
 };
 
 struct Drawing {
@@ -76,7 +80,7 @@ struct DrawingError : std::runtime_error {
 // with it in one line of at most 190 characters.
 Drawing readDrawing(const std::string& file);
 
-// The drawing a file's bytes hold: the fields of format 1 that the comparison uses, each of its
+// The drawing a file's bytes hold: the fields of format 1 that the grader uses, each of its
 // type, numbers finite and within the limits; DrawingError otherwise.
 Drawing drawingFromText(std::string_view text);
 
