@@ -13,8 +13,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "checked_number.hpp"
 #include "child_process.hpp"
+#include "key_names.hpp"
 #include "private_display.hpp"
+#include "shown_text.hpp"
 #include "usage_error.hpp"
 #include "zib/grading.hpp"
 #include "zib/zib_error.hpp"
@@ -30,36 +33,31 @@ struct RunOptions {
     std::vector<std::string> program;
 };
 
-double positiveNumber(const std::string& text, const std::string& option) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(value > 0)) {
-        throw UsageError(option + " takes a positive number, not \"" + text + "\"");
-    }
-    return value;
-}
+// The longest time limit: a day, far beyond any exercise, and a time every clock can count.
+constexpr double longestTimeout = 24 * 60 * 60;
 
 GradingPlan::Input clickAt(const std::string& text) {
     // X,Y or X,Y,BUTTON
-    GradingPlan::Input click{GradingPlan::Input::Kind::click, {}};
-    std::vector<double> numbers;
-    std::stringstream parts(text);
-    for (std::string part; std::getline(parts, part, ',');) {
-        char* end = nullptr;
-        numbers.push_back(std::strtod(part.c_str(), &end));
-        if (part.empty() || *end != '\0') {
-            numbers.clear();
-            break;
-        }
+    const std::string wrong =
+        "--click takes X,Y or X,Y,BUTTON in pool coordinates (within 1000000 px of the origin, "
+        "BUTTON 1 to 5), not \"" +
+        shortened(shownText(text), 60) + "\"";
+    std::vector<std::string> parts;
+    std::stringstream words(text);
+    for (std::string part; std::getline(words, part, ',');) {
+        parts.push_back(part);
     }
-    if (numbers.size() != 2 && numbers.size() != 3) {
-        throw UsageError("--click takes X,Y or X,Y,BUTTON in pool coordinates, not \"" + text +
-                         "\"");
+    if (parts.size() != 2 && parts.size() != 3) {
+        throw UsageError(wrong);
     }
-    click.x = numbers[0];
-    click.y = numbers[1];
-    click.button = numbers.size() == 3 ? static_cast<int>(numbers[2]) : 1;
-    return click;
+    const double farthest = GradingPlan::Input::farthest;
+    const std::optional<double> x = numberIn(parts[0], -farthest, farthest);
+    const std::optional<double> y = numberIn(parts[1], -farthest, farthest);
+    const std::optional<int> button = parts.size() == 3 ? wholeNumberIn(parts[2], 1, 5) : 1;
+    if (!x || !y || !button) {
+        throw UsageError(wrong);
+    }
+    return {GradingPlan::Input::Kind::click, {}, *x, *y, *button};
 }
 
 RunOptions parse(const std::vector<std::string>& args) {
@@ -80,6 +78,7 @@ RunOptions parse(const std::vector<std::string>& args) {
         if (arg == "--keys") {
             std::stringstream keys(value(arg));
             for (std::string key; keys >> key;) {
+                checkKeyName(key);
                 options.plan.inputs.push_back({GradingPlan::Input::Kind::key, key});
             }
         } else if (arg == "--click") {
@@ -87,7 +86,15 @@ RunOptions parse(const std::vector<std::string>& args) {
         } else if (arg == "--answer") {
             options.plan.answers.push_back(value(arg));
         } else if (arg == "--timeout") {
-            options.timeoutSeconds = positiveNumber(value(arg), arg);
+            const std::string& text = value(arg);
+            const std::optional<double> seconds = numberIn(text, 0, longestTimeout);
+            if (!seconds || *seconds <= 0) {
+                throw UsageError(
+                    "--timeout takes a number of seconds above 0, at most 86400, "
+                    "not \"" +
+                    shortened(shownText(text), 40) + "\"");
+            }
+            options.timeoutSeconds = *seconds;
         } else if (arg == "--save") {
             options.plan.drawing = value(arg);
         } else if (arg == "--private-display") {
@@ -150,7 +157,7 @@ void printIndented(const std::string& heading, const std::string& text) {
     std::cout << heading << "\n";
     std::stringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        std::cout << "  " << line << "\n";
+        std::cout << "  " << shownText(line) << "\n";  // no escape sequence of the program's
     }
 }
 
@@ -222,7 +229,7 @@ int runCommand(const std::vector<std::string>& args) {
         std::cout << "zib-grade: " << verdict << "\n";
     }
     for (const std::string& note : notes) {
-        std::cout << "zib-grade: " << note << "\n";
+        std::cout << "zib-grade: " << shownText(note) << "\n";
     }
     if (good && outcome.exitStatus != 0) {
         std::cout << "zib-grade: " << name << " ended with exit status " << outcome.exitStatus

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,37 @@ TEST(GradeRun, DialogsBeforeReadyTakeTheAnswersInTheOrderTheyOpen) {
 
 TEST(GradeRun, AProgramThatNeverCallsReadyIsSavedAsItsPoolGoes) {
     TempDir dir;
-    const nlohmann::json drawing =
-        gradedDrawing(dir, "ended", {"--", testProgram("misbehaving"), "no-ready"});
-    const std::vector<nlohmann::json> lines = itemsOf(drawing, "line");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["points"].get<Points>(), (Points{{0, 0}, {50, 0}}));
+    // Returning from main, or calling exit(), which runs no destructor of the pool.
+    for (const std::string how : {"no-ready", "exit"}) {
+        const nlohmann::json drawing =
+            gradedDrawing(dir, how, {"--", testProgram("misbehaving"), how});
+        const std::vector<nlohmann::json> lines = itemsOf(drawing, "line");
+        ASSERT_EQ(lines.size(), 1u) << how;
+        EXPECT_EQ(lines[0]["points"].get<Points>(), (Points{{0, 0}, {50, 0}})) << how;
+    }
+}
+
+TEST(GradeRun, EveryMouseButtonFrom1To5IsClicked) {
+    TempDir dir;
+    const ProcessResult result = grade(
+        {"run", "--click", "0,0,1", "--click", "0,0,2", "--click", "0,0,3", "--click", "0,0,4",
+         "--click", "0,0,5", "--save", dir.file("clicked.json"), "--", testProgram("interactive")});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("failed"), std::string::npos) << result.output;
+}
+
+TEST(GradeRun, AKeyNameTkDoesNotKnowIsRefusedBeforeTheProgramStarts) {
+    TempDir dir;
+    const ProcessResult result =
+        grade({"run", "--keys", "Up Enter", "--save", dir.file("drawing.json"), "--",
+               testProgram("misbehaving"), "no-ready"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output.rfind("zib-grade: --keys: Enter is no key name; the Enter key is "
+                                  "Return\nusage: zib-grade run",
+                                  0),
+              0u)
+        << result.output;
+    EXPECT_FALSE(std::ifstream(dir.file("drawing.json")).good()) << "the program never ran";
 }
 
 struct Failure {
@@ -109,6 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "crash",
                 "crashed (Aborted)",
                 "'reed' is no valid color"},
+        // Shown escaped: the terminal neither goes back to the line's start nor clears it.
+        Failure{"ForgedLine",
+                {},
+                testProgram("misbehaving"),
+                "forge",
+                "crashed (Aborted)",
+                "  \\r\\x1b[2Kzib-grade: the drawing is saved\n"},
         Failure{
             "ErrorInAHandler",
             {"--keys", "space"},
@@ -144,7 +178,15 @@ TEST(GradeRun, AWrongCommandLineIsRefused) {
          {std::vector<std::string>{"run", "--save", "drawing.svg", "--", "true"},
           std::vector<std::string>{"run", "--save", "drawing.json"},
           std::vector<std::string>{"run", "--keys", "Up>", "--save", "d.json", "--", "true"},
-          std::vector<std::string>{"run", "--click", "1", "--save", "d.json", "--", "true"}}) {
+          std::vector<std::string>{"run", "--click", "1", "--save", "d.json", "--", "true"},
+          // Numbers out of range, refused before anything converts them.
+          std::vector<std::string>{"run", "--click", "0,0,0", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--click", "0,0,6", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--click", "0,0,2147483648", "--save", "d.json", "--",
+                                   "true"},
+          std::vector<std::string>{"run", "--click", "1e308,0", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--timeout", "1e10", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--keys", "Esc", "--save", "d.json", "--", "true"}}) {
         const ProcessResult result = grade(args);
         EXPECT_EQ(result.status, 2) << result.output;
         EXPECT_EQ(result.output.rfind("zib-grade: ", 0), 0u) << result.output;

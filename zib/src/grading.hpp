@@ -28,6 +28,10 @@ bool skipsUpdate();
 // closes the window. False in a normal run, where ready() runs the event loop as always.
 bool takeOverReady(Pool& pool);
 
+// A pool with a window of its own is made: under a plan it is saved, when nothing was saved
+// yet, also if the program calls exit() while it stands.
+void poolMade(Pool& pool) noexcept;
+
 // A pool's window is about to go: saves the drawing when nothing was saved yet.
 void poolEnding(Pool& pool) noexcept;
 

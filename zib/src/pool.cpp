@@ -64,6 +64,7 @@ Pool::Pool(PoolOptions options) {
         detail::restoreColourPool(colourPool);
         throw;
     }
+    detail::grading::poolMade(*this);
 }
 
 void Pool::build(const PoolOptions& options) {
