@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -66,6 +67,35 @@ TEST(InstalledPackages, ZibPcBuildsAProgramThatRuns) {
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.output, "zib 0.82: line in #ff0000\n");
 }
+
+#ifdef ZIB_PRECOMPILED_HEADER  // the packages are built with g++
+// The package's zib.hpp.gch is what g++ reads for a program whose first line includes
+// "zib/zib.hpp", compiled with the flags zib.pc gives; with other flags it reads the headers and
+// builds all the same. (`-H` lists what g++ reads: "! " marks a precompiled header taken.)
+TEST(InstalledPackages, ZibPcTakesThePrecompiledHeaderWhereTheFlagsAreTheSame) {
+    REQUIRE_PACKAGE(zibDev, "zib-dev");
+    TempDir dir;
+    const std::string root = dir.file("root");
+    unpack(zibDev, root, dir);
+    const std::string source = dir.file("first.cpp");
+    std::ofstream(source)
+        << "#include \"zib/zib.hpp\"\n\nint main() { return zib::ZIBVERSION[0] - '0'; }\n";
+    const std::string taken = "/include/zib/zib.hpp.gch";
+    for (const std::string flags : {"", "-O2", "-g"}) {
+        SCOPED_TRACE(flags);
+        const ProcessResult built = runProgram(
+            {"/bin/sh", "-c", "\"$0\" -H $3 -c \"$1\" -o \"$2\" $(pkg-config --cflags zib)",
+             ZIB_CXX, source, dir.file("first.o"), flags},
+            dir, {"PKG_CONFIG_PATH=" + root + "/usr/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
+        ASSERT_EQ(built.status, 0) << built.output;
+        bool precompiled = false;
+        for (const std::string& line : split(built.output, '\n')) {
+            precompiled = precompiled || (line.starts_with("! ") && line.ends_with(taken));
+        }
+        EXPECT_EQ(precompiled, flags.empty()) << built.output.substr(0, 2000);
+    }
+}
+#endif
 
 // Width and height from a PNG file's header chunk, which always comes first.
 std::pair<int, int> pngSize(const std::string& bytes) {
