@@ -148,7 +148,8 @@ class Pool {
     ///   are "#rrggbb" ("" for none). Each item has a `"kind"`: "line" (`"points"`,
     ///   `"colour"`, `"width"`), "polygon" (`"points"`, `"outline"`, `"fill"`, `"width"`),
     ///   "circle" (`"centre"`, `"radius"`, `"outline"`, `"fill"`, `"width"`), "dot" (a disc
-    ///   in one colour: `"centre"`, `"diameter"`, `"colour"`), "text" (`"point"`, `"anchor"`,
+    ///   in one colour: `"centre"`, `"diameter"`, `"colour"`; the diameter is the width given
+    ///   to Zib::dot(), the disc shown one pixel wider), "text" (`"point"`, `"anchor"`,
     ///   `"text"`, `"font"` with `"family"`, `"size"`, `"style"`, `"colour"`), "image"
     ///   (`"point"`, `"anchor"`, `"width"`, `"height"`, and `"pixels"`, a checksum of its
     ///   pixels), "button" (`"point"`, `"anchor"`, `"text"`, `"font"`, `"colour"`,
