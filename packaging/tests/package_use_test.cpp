@@ -49,18 +49,25 @@ TEST(InstalledPackages, GameAndDemonstrationStartAndMapTheirWindows) {
     }
 }
 
+// zib-dev unpacked into the folder: the environment setting that makes pkg-config find its
+// zib.pc.
+std::string unpackedZibPc(const std::string& zibDev, const TempDir& dir) {
+    const std::string root = dir.file("root");
+    unpack(zibDev, root, dir);
+    return "PKG_CONFIG_PATH=" + root + "/usr/" ZIB_INSTALL_LIBDIR "/pkgconfig";
+}
+
 TEST(InstalledPackages, ZibPcBuildsAProgramThatRuns) {
     REQUIRE_PACKAGE(zibDev, "zib-dev");
     TempDir dir;
-    const std::string root = dir.file("root");
-    unpack(zibDev, root, dir);
+    const std::string pkgConfigPath = unpackedZibPc(zibDev, dir);
     const std::string program = dir.file("consumer");
 
     // The README's line, with the compiler, the source and the program as the shell's $0..$2.
     const ProcessResult built =
         runProgram({"/bin/sh", "-c", "\"$0\" \"$1\" -o \"$2\" $(pkg-config --cflags --libs zib)",
                     ZIB_CXX, ZIB_SOURCE_DIR "/zib/tests/consumer_project/main.cpp", program},
-                   dir, {"PKG_CONFIG_PATH=" + root + "/usr/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
+                   dir, {pkgConfigPath});
     ASSERT_EQ(built.status, 0) << built.output;
     PrivateScreen screen;
     const ProcessResult ran = runProgram({program}, dir);
@@ -75,8 +82,7 @@ TEST(InstalledPackages, ZibPcBuildsAProgramThatRuns) {
 TEST(InstalledPackages, ZibPcTakesThePrecompiledHeaderWhereTheFlagsAreTheSame) {
     REQUIRE_PACKAGE(zibDev, "zib-dev");
     TempDir dir;
-    const std::string root = dir.file("root");
-    unpack(zibDev, root, dir);
+    const std::string pkgConfigPath = unpackedZibPc(zibDev, dir);
     const std::string source = dir.file("first.cpp");
     std::ofstream(source)
         << "#include \"zib/zib.hpp\"\n\nint main() { return zib::ZIBVERSION[0] - '0'; }\n";
@@ -86,7 +92,7 @@ TEST(InstalledPackages, ZibPcTakesThePrecompiledHeaderWhereTheFlagsAreTheSame) {
         const ProcessResult built = runProgram(
             {"/bin/sh", "-c", "\"$0\" -H $3 -c \"$1\" -o \"$2\" $(pkg-config --cflags zib)",
              ZIB_CXX, source, dir.file("first.o"), flags},
-            dir, {"PKG_CONFIG_PATH=" + root + "/usr/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
+            dir, {pkgConfigPath});
         ASSERT_EQ(built.status, 0) << built.output;
         bool precompiled = false;
         for (const std::string& line : split(built.output, '\n')) {
