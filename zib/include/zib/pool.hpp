@@ -154,7 +154,8 @@ class Pool {
     ///   (`"point"`, `"anchor"`, `"width"`, `"height"`, and `"pixels"`, a checksum of its
     ///   pixels), "button" (`"point"`, `"anchor"`, `"text"`, `"font"`, `"colour"`,
     ///   `"background"`); items made through canvas() may also be "oval" (`"radii"`),
-    ///   "rectangle" (`"corners"`), "arc" and "window". An agent has `"shape"`, `"position"`,
+    ///   "rectangle" (`"corners"`: the lower left and the upper right one), "arc" and
+    ///   "window". An agent has `"shape"`, `"position"`,
     ///   `"heading"` and either `"points"`, `"outline"`, `"fill"`, `"width"` or an image's
     ///   `"width"`, `"height"`, `"pixels"`. The same drawing gives the same bytes.
     ///
