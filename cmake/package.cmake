@@ -1,6 +1,7 @@
 # Debian packages made by CPack from the install rules: `zib-dev` (the module for programmers)
-# and `blokwerk` (the programs, with a menu entry, an icon and manual pages). scripts/package
-# builds both; the package tests unpack them into a scratch root.
+# and `blokwerk` (the programs, with a menu entry, an icon and manual pages), and `zib-grade`
+# where the grader is built. scripts/package builds them; the package tests unpack them into a
+# scratch root.
 set(ZIB_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(ZIB_PACKAGING_BINARY_DIR ${PROJECT_BINARY_DIR}/packaging)
 set(ZIB_DEB_RELEASE 1)
@@ -45,14 +46,17 @@ file(GLOB ZIB_EXAMPLE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*
 install(FILES ${ZIB_EXAMPLE_SOURCES}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zib-dev/examples COMPONENT zib-dev)
 
-# Every package carries its copyright and changelog in its own documentation folder.
+# Every package carries its copyright and changelog in its own documentation folder. They are
+# Debian's files, so only the package build (which installs each component by name) puts them
+# there: a plain `cmake --install` leaves them out.
 configure_file(${ZIB_PACKAGING_DIR}/changelog.Debian.in ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian
                @ONLY)
 zib_gzip_for_package(${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian
                      ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian.gz)
 foreach(component zib-dev blokwerk)
   install(FILES ${ZIB_PACKAGING_DIR}/copyright ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${component} COMPONENT ${component})
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${component} COMPONENT ${component}
+          EXCLUDE_FROM_ALL)
 endforeach()
 
 get_property(zib_package_files GLOBAL PROPERTY ZIB_PACKAGE_FILES)
@@ -116,7 +120,8 @@ if(TARGET zib-grade)
   add_custom_target(zib_grade_package_files ALL DEPENDS ${zib_grade_page})
   install(FILES ${zib_grade_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zib-grade)
   install(FILES ${ZIB_PACKAGING_DIR}/copyright ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zib-grade COMPONENT zib-grade)
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zib-grade COMPONENT zib-grade
+          EXCLUDE_FROM_ALL)
   list(APPEND CPACK_COMPONENTS_ALL zib-grade)
   set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_NAME zib-grade)
   set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_SECTION education)

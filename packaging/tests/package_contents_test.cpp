@@ -51,6 +51,9 @@ std::set<std::string> expectedZibDev() {
         "/usr/share/doc/zib-dev/copyright",
         "/usr/share/doc/zib-dev/changelog.Debian.gz",
     };
+#ifdef ZIB_PRECOMPILED_HEADER
+    files.insert("/usr/include/zib/zib.hpp.gch");
+#endif
     addInstalled(files, ZIB_SOURCE_DIR "/zib/include/zib", ".hpp", "/usr/include/zib");
     addInstalled(files, ZIB_SOURCE_DIR "/zib/tk/include/zib/tk", ".hpp", "/usr/include/zib/tk");
     addInstalled(files, ZIB_SOURCE_DIR "/examples", ".cpp", "/usr/share/doc/zib-dev/examples");

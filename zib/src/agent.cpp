@@ -6,10 +6,12 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "agent_state.hpp"
 #include "font_cache.hpp"
+#include "number_text.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/obj.hpp"
 #include "zib/zib_error.hpp"
@@ -132,7 +134,7 @@ void Zib::setspeed(const Number& speed) {
             return;
         }
     }
-    double value = speed.toDouble();
+    double value = detail::numberArgument(speed, "setspeed()", "speed");
     if (!(value >= 0.99 && value <= 10.01)) {
         throw ZibError(Number(value).str() + " is no valid speed");
     }
@@ -143,8 +145,8 @@ namespace {
 
 // A width cut to a whole number; none when it is below `least`, or when no int can hold it
 // (which includes what is no finite number at all).
-std::optional<int> wholeWidth(const Number& width, int least) {
-    const double whole = std::trunc(width.toDouble());
+std::optional<int> wholeWidth(const Number& width, int least, std::string_view operation) {
+    const double whole = std::trunc(detail::numberArgument(width, operation, "width"));
     if (!(whole >= least && whole <= std::numeric_limits<int>::max())) {
         return std::nullopt;
     }
@@ -155,7 +157,7 @@ std::optional<int> wholeWidth(const Number& width, int least) {
 
 void Zib::setwidth(const Number& width) {
     detail::AgentState& state = live();
-    const std::optional<int> whole = wholeWidth(width, 1);
+    const std::optional<int> whole = wholeWidth(width, 1, "setwidth()");
     if (!whole) {
         throw ZibError(width.str() + " is no valid width");
     }
@@ -164,7 +166,7 @@ void Zib::setwidth(const Number& width) {
 
 void Zib::setborderwidth(const Number& width) {
     detail::AgentState& state = live();
-    const std::optional<int> whole = wholeWidth(width, 0);
+    const std::optional<int> whole = wholeWidth(width, 0, "setborderwidth()");
     if (!whole) {
         throw ZibError(width.str() + " is no valid borderwidth");
     }
@@ -239,7 +241,9 @@ void Zib::setfont(const std::string& family, std::optional<Number> size,
     if (style) {
         tk::wholeText(*style);
     }
-    int wantedSize = size ? static_cast<int>(std::lround(size->toDouble())) : state.font.size;
+    int wantedSize =
+        size ? static_cast<int>(std::lround(detail::numberArgument(*size, "setfont()", "size")))
+             : state.font.size;
     std::string wantedStyle = style && !style->empty() ? *style : state.font.style;
     std::string tkFont = _toTkFont({family, wantedSize, wantedStyle});
     const std::map<std::string, tk::Obj> actual = detail::actualFont(*pool().app(), tkFont);

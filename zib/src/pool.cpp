@@ -11,6 +11,7 @@
 #include "color_pool.hpp"
 #include "grading.hpp"
 #include "platform.hpp"
+#include "pool_toolkit_state.hpp"
 #include "widget_names.hpp"
 #include "zib/agent.hpp"
 #include "zib/constants.hpp"
@@ -44,7 +45,7 @@ int chosenSize(std::optional<int> given, int fallback) {
 
 double Pool::_timecounter() { return platform::clockSeconds(); }
 
-Pool::Pool(PoolOptions options) {
+Pool::Pool(PoolOptions options) : toolkit_(std::make_unique<ToolkitState>()) {
     detail::endQuietlyOnClosedWindow();
     // Texts are refused before any window is made.
     tk::wholeText(options.title);
@@ -77,15 +78,15 @@ void Pool::build(const PoolOptions& options) {
     dx_ = dy_ = 0;
     setbgcolor(options.bgcolor);
     setbgimage(options.bgimage);
-    timerID_.clear();
+    toolkit_->timerID.clear();
     fontID_.clear();
-    rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) {
+    toolkit_->rearrange = app_->createCommand([this](std::span<const tk::Obj>) {
         // A configure event still queued when the application ends finds nothing to re-centre.
         if (app_->hasMainWindow()) {
             _rearrange();
         }
     });
-    call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
+    call({"bind", pathWord_, "<Configure>", app_->storedScript(toolkit_->rearrange)});
     call({"focus", pathWord_});
     if (standalone_) {
         call({"pack", pathWord_, "-fill", "both", "-expand", 1});
@@ -134,7 +135,7 @@ void Pool::takeDown() noexcept {
     for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
         agent->pool = nullptr;
     }
-    rearrangeCommand_ = tk::Command();
+    toolkit_->rearrange = tk::Command();
     const std::string& window = standalone_ ? root_ : path_;
     if (!app_ || !app_->hasMainWindow() || window.empty()) {
         return;  // a constructor that failed early has made nothing yet

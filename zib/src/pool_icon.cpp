@@ -1,4 +1,5 @@
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 namespace zib {
 

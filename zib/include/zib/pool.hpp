@@ -1,7 +1,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,7 +10,6 @@
 
 #include "zib/color.hpp"
 #include "zib/pool_event.hpp"
-#include "zib/tk/app.hpp"
 #include "zib/tk/obj.hpp"
 
 namespace zib {
@@ -19,6 +17,9 @@ namespace zib {
 class Zib;
 namespace detail {
 struct AgentState;
+}
+namespace tk {
+class App;  // zib/tk/app.hpp, for a program that embeds a pool or calls the toolkit itself
 }
 
 /// What a pool is made with; every member may be left out, the others named in this order:
@@ -147,12 +148,14 @@ class Pool {
     ///   are "#rrggbb" ("" for none). Each item has a `"kind"`: "line" (`"points"`,
     ///   `"colour"`, `"width"`), "polygon" (`"points"`, `"outline"`, `"fill"`, `"width"`),
     ///   "circle" (`"centre"`, `"radius"`, `"outline"`, `"fill"`, `"width"`), "dot" (a disc
-    ///   in one colour: `"centre"`, `"diameter"`, `"colour"`), "text" (`"point"`, `"anchor"`,
+    ///   in one colour: `"centre"`, `"diameter"`, `"colour"`; the diameter is the width given
+    ///   to Zib::dot(), the disc shown one pixel wider), "text" (`"point"`, `"anchor"`,
     ///   `"text"`, `"font"` with `"family"`, `"size"`, `"style"`, `"colour"`), "image"
     ///   (`"point"`, `"anchor"`, `"width"`, `"height"`, and `"pixels"`, a checksum of its
     ///   pixels), "button" (`"point"`, `"anchor"`, `"text"`, `"font"`, `"colour"`,
     ///   `"background"`); items made through canvas() may also be "oval" (`"radii"`),
-    ///   "rectangle" (`"corners"`), "arc" and "window". An agent has `"shape"`, `"position"`,
+    ///   "rectangle" (`"corners"`: the lower left and the upper right one), "arc" and
+    ///   "window". An agent has `"shape"`, `"position"`,
     ///   `"heading"` and either `"points"`, `"outline"`, `"fill"`, `"width"` or an image's
     ///   `"width"`, `"height"`, `"pixels"`. The same drawing gives the same bytes.
     ///
@@ -184,7 +187,8 @@ class Pool {
     tk::Obj canvas(std::span<const tk::Word> subcommand);
     /// The canvas's Tk widget path.
     const std::string& path() const { return path_; }
-    /// The toolkit application the pool lives in.
+    /// The toolkit application the pool lives in; its operations are declared in
+    /// `zib/tk/app.hpp`, which a program that uses them includes itself.
     const std::shared_ptr<tk::App>& app() const { return app_; }
     /// Whether the pool made its own window (false: embedded in the caller's widget).
     bool standalone() const { return standalone_; }
@@ -241,11 +245,11 @@ class Pool {
     ColorValue bgcolor_;
     std::string shownImage_;   // the Tk photo image that item 1 shows
     bool hasBgimage_ = false;  // false once the image was removed: item 1 then shows a blank
-    std::map<std::string, std::vector<std::string>> timerID_;
     std::vector<std::string> fontID_;      // each named font the pool's agents use, once
     std::vector<long long> createdItems_;  // made since the last refresh, in creation order
     bool stackingUnknown_ = false;         // raised, lowered or otherwise restacked since then
-    tk::Command rearrangeCommand_;
+    struct ToolkitState;  // the commands the pool registered and its pending timers
+    std::unique_ptr<ToolkitState> toolkit_;
     std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);  // ends with it
 
     // Events and timers
