@@ -192,7 +192,7 @@ void Zib::setcolor(const ColorValue& color) {
     if (state.visible && state.animate && state.shapetype == "polygon") {
         pool().canvas(
             {"itemconfigure", state.itemID, "-outline", state.borderwidth > 0 ? form : ""});
-        pool().app()->update();
+        pool()._showstep();
     }
 }
 
@@ -202,7 +202,7 @@ void Zib::setbodycolor(const ColorValue& color) {
     state.bodycolor = color;
     if (state.visible && state.animate && state.shapetype == "polygon") {
         pool().canvas({"itemconfigure", state.itemID, "-fill", form});
-        pool().app()->update();
+        pool()._showstep();
     }
 }
 
@@ -242,7 +242,7 @@ void Zib::setfont(const std::string& family, std::optional<Number> size,
     int wantedSize = size ? static_cast<int>(std::lround(size->toDouble())) : state.font.size;
     std::string wantedStyle = style && !style->empty() ? *style : state.font.style;
     std::string tkFont = _toTkFont({family, wantedSize, wantedStyle});
-    const std::map<std::string, tk::Obj> actual = detail::actualFont(*pool().app(), tkFont);
+    const std::map<std::string, tk::Obj>& actual = detail::actualSharedFont(*pool().app(), tkFont);
     const std::string slant = actual.at("-slant").str();
     std::string actualStyle = actual.at("-weight").str() + (slant == "roman" ? "" : slant);
     if (actualStyle == "normalitalic") {

@@ -38,13 +38,12 @@ void note(const std::string& line) {
     }
 }
 
-// Lets the program handle everything that is pending, as the event loop would.
-void settle(tk::App& app) { app.update(); }
+// Lets the program handle everything that is pending, as the event loop would, and brings the
+// window up to date with what the program drew unseen.
+void settle(Pool& pool) { pool.update(); }
 
 void save(Pool& pool) {
     const GradingPlan& current = *plan();
-    // The window shows what is drawn only once its pending redraws are made.
-    pool.app()->call({"update", "idletasks"});
     try {
         pool.save(current.drawing);
     } catch (const std::exception& error) {
@@ -167,14 +166,14 @@ bool takeOverReady(Pool& pool) {
     note("ready");
     tk::App& app = *pool.app();
     try {
-        settle(app);
+        settle(pool);
         for (const GradingPlan::Input& input : plan()->inputs) {
             if (input.kind == GradingPlan::Input::Kind::key) {
                 giveKey(pool, input.key);
             } else {
                 giveClick(pool, input);
             }
-            settle(app);
+            settle(pool);
         }
         save(pool);
     } catch (const std::exception& error) {

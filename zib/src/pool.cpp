@@ -81,7 +81,7 @@ void Pool::build(const PoolOptions& options) {
     rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) {
         // A configure event still queued when the application ends finds nothing to re-centre.
         if (app_->hasMainWindow()) {
-            _rearrange();
+            recentre();
         }
     });
     call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
@@ -223,7 +223,7 @@ tk::Obj Pool::call(const tk::Word& head, std::initializer_list<tk::Word> rest) {
     }
 }
 
-void Pool::update() {
+void Pool::updateToolkit() {
     try {
         app_->update();
     } catch (const TkError&) {
@@ -244,7 +244,7 @@ void Pool::requireWindow() const {
 
 bool Pool::survivesUpdate() {
     const std::weak_ptr<const bool> alive = lifetime_;
-    update();
+    updateToolkit();
     return !alive.expired();
 }
 
@@ -310,7 +310,7 @@ void Pool::setbgimage(const std::optional<std::string>& filename) {
     }
     shownImage_ = image;
     hasBgimage_ = firstCall || filename.has_value();  // the first blank image counts as an image
-    update();
+    updateToolkit();
 }
 
 std::optional<std::string> Pool::gettitle() {
@@ -360,6 +360,7 @@ void Pool::ready() {
         return;
     }
     if (standalone_) {
+        restack();  // what was drawn without steps shown; the loop redraws it
         app_->mainLoop();
     }
 }
@@ -384,6 +385,15 @@ void Pool::_setaction(bool flag) {
 }
 
 void Pool::_rearrange() {
+    if (!_showssteps()) {
+        recentreDue_ = true;
+        return;
+    }
+    recentre();
+}
+
+void Pool::recentre() {
+    recentreDue_ = false;
     if (action_) {
         return;  // caught up at the next call
     }
