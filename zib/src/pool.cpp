@@ -385,18 +385,17 @@ void Pool::_setaction(bool flag) {
 }
 
 void Pool::_rearrange() {
-    if (!_showssteps()) {
-        recentreDue_ = true;
-        return;
+    if (_showssteps()) {
+        recentre();
     }
-    recentre();
 }
 
 void Pool::recentre() {
-    recentreDue_ = false;
     if (action_) {
+        recentreDue_ = true;
         return;  // caught up at the next call
     }
+    recentreDue_ = false;
     action_ = true;
     // Measuring runs handlers, and one may destroy this pool: then nothing is left to arrange.
     const std::weak_ptr<const bool> alive = lifetime_;

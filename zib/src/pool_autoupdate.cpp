@@ -7,7 +7,9 @@
 
 namespace zib {
 
-bool Pool::_showssteps() const { return autoupdate_ && !detail::grading::fastPace(); }
+bool Pool::_showssteps() const {
+    return autoupdate_ && unseen_ == 0 && !detail::grading::fastPace();
+}
 
 void Pool::_showstep() {
     if (_showssteps()) {
@@ -36,7 +38,7 @@ void Pool::update() {
     const std::weak_ptr<const bool> alive = lifetime_;
     updateToolkit();
     if (!alive.expired() && recentreDue_) {
-        recentre();  // what showing or hiding an agent left for now
+        recentre();  // a "<Configure>" dropped meanwhile
     }
 }
 

@@ -241,8 +241,9 @@ class Pool {
     tk::Obj call(std::span<const tk::Word> words);
     tk::Obj call(const tk::Word& head, std::initializer_list<tk::Word> rest);
     void updateToolkit();
-    // Re-centres the origin as the "<Configure>" binding does; _rearrange() leaves it to the
-    // next update() while steps are not shown.
+    // Re-centres the origin as the "<Configure>" binding does. While steps are not shown,
+    // _rearrange() leaves out what only catches up (the binding keeps the origin in the middle
+    // as the size changes), and update() catches up when a re-centring was dropped.
     void recentre();
     // Inside a handler of a toolkit failure: throws WindowClosedError when the pool's window is
     // gone, else the failure itself.
@@ -269,7 +270,9 @@ class Pool {
     std::vector<std::shared_ptr<detail::AgentState>> zibs_;
     bool action_ = false;
     bool autoupdate_ = true;
-    bool recentreDue_ = false;  // a re-centring left out while steps were not shown
+    int unseen_ = 0;           // work of the module's own that shows no steps (making an agent)
+    bool recentreDue_ = true;  // the origin may lag behind the size: never re-centred, or the
+                               // last "<Configure>" came while an agent was active
     double dx_ = 0;
     double dy_ = 0;
     ColorValue bgcolor_;
