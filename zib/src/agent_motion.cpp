@@ -140,6 +140,8 @@ std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
         state.y = y;
         if (draw && !drawarc) {
             self._appendline({startX, startY, runX, runY});
+        } else {
+            pool._showstep();  // what a drawn line's refresh does
         }
         return {};
     }
@@ -245,8 +247,11 @@ void Zib::rotateShape(double target, bool nodelay, bool optimize) {
             return;
         }
     }
-    if (!shown && state.itemID != 0) {
-        pool.canvas({"coords", state.itemID, tk::Obj::reals(points)});
+    if (!shown) {
+        if (state.itemID != 0) {
+            pool.canvas({"coords", state.itemID, tk::Obj::reals(points)});
+        }
+        pool._showstep();
     }
 }
 
