@@ -133,7 +133,8 @@ class Pool {
     /// dialog waits (its own event loop redraws and runs timers, as always), and in a saved
     /// picture. wait() still waits, getwidth() and getheight() still run Tk's update. Switched
     /// on again, the pool first brings its window up to date as update() does, and its agents
-    /// show every step again.
+    /// show every step again. A grader's fast pace (zib/grading.hpp) holds it off for every
+    /// pool, whatever the program sets; the getter reports the program's own setting.
     ///
     ///     pool.setautoupdate(false);
     ///     tree(pen, 10);           // thousands of lines, none shown yet
