@@ -138,6 +138,15 @@ void drawUnderThePlan() {
                   (Pixel{0, 0, 0}))
             << side.first << ", " << side.second;
     }
+    // A timer still fires while the program draws, though no step updates the window.
+    bool fired = false;
+    pool.listen("<Timer>", [&](const PoolEvent&) { fired = true; });
+    const std::uint64_t updates = pool.app()->counters().updates;
+    for (int k = 0; k < 1'000'000 && !fired; ++k) {
+        pen.move(1);
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(pool.app()->counters().updates, updates);
     pool.ready();  // gives no input, saves the drawing and closes the window
     EXPECT_FALSE(pool.app()->hasMainWindow());
     platform::testing::standInForWaits({});
