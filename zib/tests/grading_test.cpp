@@ -142,7 +142,7 @@ void drawUnderThePlan() {
     bool fired = false;
     pool.listen("<Timer>", [&](const PoolEvent&) { fired = true; });
     const std::uint64_t updates = pool.app()->counters().updates;
-    for (int k = 0; k < 1'000'000 && !fired; ++k) {
+    for (int k = 0; k < 200'000 && !fired; ++k) {
         pen.move(1);
     }
     EXPECT_TRUE(fired);
