@@ -88,7 +88,7 @@ void benchWalk() {
                     result[1]);
 
     const std::optional<std::string> peer =
-        outputOf({"python3", ZIB_PYTHON_PEER, std::to_string(moves), std::to_string(length),
+        outputOf({ZIB_PYTHON, ZIB_PYTHON_PEER, std::to_string(moves), std::to_string(length),
                   std::to_string(angle), std::to_string(rounds)});
     if (!peer) {
         std::puts(
