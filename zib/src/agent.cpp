@@ -33,18 +33,45 @@ Zib::Zib(Pool* pool, bool visible) : state_(std::make_shared<detail::AgentState>
     construct(pool, visible);
 }
 
+namespace {
+
+// Work of the module's own during which the pool shows no steps.
+class Unseen {
+  public:
+    explicit Unseen(int& depth) : depth_(depth) { ++depth_; }
+    Unseen(const Unseen&) = delete;
+    Unseen& operator=(const Unseen&) = delete;
+    ~Unseen() { --depth_; }
+
+  private:
+    int& depth_;
+};
+
+}  // namespace
+
 void Zib::construct(Pool* pool, bool visible) {
     state_->pool = pool;
     pool->zibs_.push_back(state_);
     try {
         // The toolkit's own default family, as it actually provides it.
         setfont(detail::defaultFontFamily(*pool->app()), 12, std::string("bold"));
-        // Showing and hiding once brings the pool's centre offset up to date.
-        setvisible(true);
-        setvisible(false);
-        state_->color = "black";
-        if (visible) {
+        {
+            // Made like any item of the agent: its shape shown and hidden once, then shown
+            // unless asked not to, with one update at the end rather than one per step.
+            Unseen unseen(pool->unseen_);
             setvisible(true);
+            setvisible(false);
+            state_->color = "black";
+            if (visible) {
+                setvisible(true);
+            }
+        }
+        // The pool's centre offset is brought up to date where it may lag behind.
+        if (visible || pool->recentreDue_) {
+            pool->_refresh();
+        }
+        if (!exited() && pool->recentreDue_) {
+            pool->_rearrange();
         }
     } catch (...) {
         abandon();
@@ -194,7 +221,7 @@ void Zib::setcolor(const ColorValue& color) {
     if (state.visible && state.animate && state.shapetype == "polygon") {
         pool().canvas(
             {"itemconfigure", state.itemID, "-outline", state.borderwidth > 0 ? form : ""});
-        pool().app()->update();
+        pool()._showstep();
     }
 }
 
@@ -204,7 +231,7 @@ void Zib::setbodycolor(const ColorValue& color) {
     state.bodycolor = color;
     if (state.visible && state.animate && state.shapetype == "polygon") {
         pool().canvas({"itemconfigure", state.itemID, "-fill", form});
-        pool().app()->update();
+        pool()._showstep();
     }
 }
 
@@ -246,7 +273,7 @@ void Zib::setfont(const std::string& family, std::optional<Number> size,
              : state.font.size;
     std::string wantedStyle = style && !style->empty() ? *style : state.font.style;
     std::string tkFont = _toTkFont({family, wantedSize, wantedStyle});
-    const std::map<std::string, tk::Obj> actual = detail::actualFont(*pool().app(), tkFont);
+    const std::map<std::string, tk::Obj>& actual = detail::actualSharedFont(*pool().app(), tkFont);
     const std::string slant = actual.at("-slant").str();
     std::string actualStyle = actual.at("-weight").str() + (slant == "roman" ? "" : slant);
     if (actualStyle == "normalitalic") {

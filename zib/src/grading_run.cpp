@@ -41,13 +41,12 @@ void note(const std::string& line) {
     }
 }
 
-// Lets the program handle everything that is pending, as the event loop would.
-void settle(tk::App& app) { app.update(); }
+// Lets the program handle everything that is pending, as the event loop would, and brings the
+// window up to date with what the program drew unseen.
+void settle(Pool& pool) { pool.update(); }
 
 void save(Pool& pool) {
     const GradingPlan& current = *plan();
-    // The window shows what is drawn only once its pending redraws are made.
-    pool.app()->call({"update", "idletasks"});
     try {
         pool.save(current.drawing);
     } catch (const std::exception& error) {
@@ -177,7 +176,7 @@ bool takeOverReady(Pool& pool) {
             note(std::string("failed ") + error.what());
         }
     };
-    attempt([&] { settle(app); });
+    attempt([&] { settle(pool); });
     for (const GradingPlan::Input& input : plan()->inputs) {
         attempt([&] {
             if (input.kind == GradingPlan::Input::Kind::key) {
@@ -185,7 +184,7 @@ bool takeOverReady(Pool& pool) {
             } else {
                 giveClick(pool, input);
             }
-            settle(app);
+            settle(pool);
         });
     }
     if (!progress().saved) {  // a handler may have closed the window, which saved it

@@ -83,7 +83,7 @@ void Pool::build(const PoolOptions& options) {
     toolkit_->rearrange = app_->createCommand([this](std::span<const tk::Obj>) {
         // A configure event still queued when the application ends finds nothing to re-centre.
         if (app_->hasMainWindow()) {
-            _rearrange();
+            recentre();
         }
     });
     call({"bind", pathWord_, "<Configure>", app_->storedScript(toolkit_->rearrange)});
@@ -225,7 +225,7 @@ tk::Obj Pool::call(const tk::Word& head, std::initializer_list<tk::Word> rest) {
     }
 }
 
-void Pool::update() {
+void Pool::updateToolkit() {
     try {
         app_->update();
     } catch (const TkError&) {
@@ -246,7 +246,7 @@ void Pool::requireWindow() const {
 
 bool Pool::survivesUpdate() {
     const std::weak_ptr<const bool> alive = lifetime_;
-    update();
+    updateToolkit();
     return !alive.expired();
 }
 
@@ -312,7 +312,7 @@ void Pool::setbgimage(const std::optional<std::string>& filename) {
     }
     shownImage_ = image;
     hasBgimage_ = firstCall || filename.has_value();  // the first blank image counts as an image
-    update();
+    updateToolkit();
 }
 
 std::optional<std::string> Pool::gettitle() {
@@ -362,6 +362,7 @@ void Pool::ready() {
         return;
     }
     if (standalone_) {
+        restack();  // what was drawn without steps shown; the loop redraws it
         app_->mainLoop();
     }
 }
@@ -386,9 +387,17 @@ void Pool::_setaction(bool flag) {
 }
 
 void Pool::_rearrange() {
+    if (_showssteps()) {
+        recentre();
+    }
+}
+
+void Pool::recentre() {
     if (action_) {
+        recentreDue_ = true;
         return;  // caught up at the next call
     }
+    recentreDue_ = false;
     action_ = true;
     // Measuring runs handlers, and one may destroy this pool: then nothing is left to arrange.
     const std::weak_ptr<const bool> alive = lifetime_;

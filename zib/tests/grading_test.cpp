@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agent_fixture.hpp"
+#include "grading.hpp"
 #include "platform.hpp"
 #include "test_platform.hpp"
 #include "tk_test_support.hpp"
@@ -126,13 +127,16 @@ void drawUnderThePlan() {
     Pool pool;
     Zib pen(pool);
     pen.setspeed(2);
-    const std::uint64_t before = pool.app()->counters().updates;
+    pen.setwidth(4);
+    EXPECT_TRUE(pool.getautoupdate()) << "the program's own switch stays as it set it";
+    const tk::App::Counters before = pool.app()->counters();
     pen.move(100);
     pen.turn(90);
     pen.wait(1000);
-    // At most one update at the end of the move's 34 steps and one for the line that replaces
-    // them; none for the turn's 16 steps.
-    EXPECT_LE(pool.app()->counters().updates - before, 2u);
+    // No update for the move's 34 steps, the line or the turn's 16 steps, and no step lines:
+    // the target's colour, the line, the shape moved and turned.
+    EXPECT_EQ(pool.app()->counters().updates, before.updates);
+    EXPECT_LE(pool.app()->counters().calls - before.calls, 6u);
     EXPECT_EQ(waits, 0);
     const std::vector<tk::Obj> line = pool.canvas({"coords", pen.getlastitem()}).elements();
     ASSERT_EQ(line.size(), 4u);
@@ -142,6 +146,30 @@ void drawUnderThePlan() {
         end += 100.0 / 34;
     }
     EXPECT_EQ(line[2].toDouble(), end);
+    // The program's own picture, saved before the window was ever updated, holds the whole
+    // square.
+    for (int side = 0; side < 3; ++side) {
+        pen.move(100);
+        pen.turn(90);
+    }
+    const std::string picture = detail::grading::plan()->drawing + ".own.png";
+    pool.save(picture);
+    const Picture saved = readPicture(*pool.app(), picture);
+    const int x0 = saved.width / 2, y0 = saved.height / 2;
+    for (const Point& side : {Point{50, 0}, Point{100, 50}, Point{50, 100}, Point{0, 50}}) {
+        EXPECT_EQ(saved.at(x0 + static_cast<int>(side.first), y0 - static_cast<int>(side.second)),
+                  (Pixel{0, 0, 0}))
+            << side.first << ", " << side.second;
+    }
+    // A timer still fires while the program draws, though no step updates the window.
+    bool fired = false;
+    pool.listen("<Timer>", [&](const PoolEvent&) { fired = true; });
+    const std::uint64_t updates = pool.app()->counters().updates;
+    for (int k = 0; k < 200'000 && !fired; ++k) {
+        pen.move(1);
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(pool.app()->counters().updates, updates);
     pool.ready();  // gives no input, saves the drawing and closes the window
     EXPECT_FALSE(pool.app()->hasMainWindow());
     platform::testing::standInForWaits({});

@@ -70,7 +70,9 @@ class Zib {
     static const std::vector<std::string> DEFAULTSHAPES;
 
     /// An agent at the origin facing east, shaped "arrow", drawing black lines 2 px wide at
-    /// speed 2, shown unless `visible` is false.
+    /// speed 2, shown unless `visible` is false. A shown agent appears with one update of the
+    /// window (pending handlers may run then); a hidden one updates nothing unless the pool's
+    /// origin is to be brought up to date.
     /// @ingroup pool
     explicit Zib(Pool& pool, bool visible = true);
     /// The same for a pool given by pointer; a null pool is refused with ZibError "Zib cannot

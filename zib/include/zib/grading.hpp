@@ -11,13 +11,14 @@ namespace zib {
 /// GradingPlan as text. A program started without it runs exactly as always; the module reads
 /// it once, the first time it needs to know.
 ///
-/// Under a plan the program runs as fast as the machine allows: an animated move or turn
-/// computes and draws every step as always, so that its drawing is the same item for item, but
-/// never pauses; a move lets the toolkit update the window only at its end, a turn (which
-/// changes nothing but the agent's shape) not at all, and drawing brings the window up to date,
-/// running pending handlers, fifty times a second at most. wait() returns at once. A question or a
-/// text input takes the plan's next answer, a notice is closed with OK, each through the
-/// dialog's own entry and buttons. When the
+/// Under a plan the program runs as fast as the machine allows: every pool draws as with
+/// Pool::setautoupdate(false) (whatever the program sets), so that moves and turns add up the
+/// same steps and leave the same drawing item for item, but make no step lines, never pause and
+/// never redraw the window on the way; pending handlers (timers, input) still get to run, fifty
+/// times a second at most, without a redraw. wait() returns at once. A picture the program
+/// saves itself shows its whole drawing. Pool::update() brings the window up to date as it
+/// always does. A question or a text input takes the plan's next answer, a notice is closed
+/// with OK, each through the dialog's own entry and buttons. When the
 /// program calls ready(), the plan's inputs are given in order, each followed by letting the
 /// program handle it; then the pool is saved and its window closed, so that ready() returns as it
 /// does when a person closes the window. An input that fails (a key the display does not know)

@@ -125,6 +125,30 @@ class Pool {
     /// one. A name Tk does not know is ignored.
     void setcursor(const std::string& name);
 
+    /// Whether the pool's agents show every step of their work (default true). Switched off,
+    /// they draw big figures fast: every operation leaves the same items, positions, headings,
+    /// `way`, `lastitem` and item lists as with it on, but shows none of the steps between, does
+    /// not pause (speed and animation still decide the steps and the way walked), and neither
+    /// redraws the window nor runs pending handlers after a step or an item. The window shows
+    /// the drawing at the next update(), at ready() (whose event loop runs as always), while a
+    /// dialog waits (its own event loop redraws and runs timers, as always), and in a saved
+    /// picture. wait() still waits, getwidth() and getheight() still run Tk's update. Switched
+    /// on again, the pool first brings its window up to date as update() does, and its agents
+    /// show every step again. A grader's fast pace (zib/grading.hpp) holds it off for every
+    /// pool, whatever the program sets; the getter reports the program's own setting.
+    ///
+    ///     pool.setautoupdate(false);
+    ///     tree(pen, 10);           // thousands of lines, none shown yet
+    ///     pool.update();           // the whole tree at once
+    bool getautoupdate() const { return autoupdate_; }
+    /// @copydoc getautoupdate()
+    void setautoupdate(bool autoupdate);
+    /// Brings the window up to date with everything drawn so far (the agents' shapes on top)
+    /// and runs the pending handlers once, as one step of an animation does. What a program
+    /// calls after drawing with setautoupdate(false), where and as often as it wants the window
+    /// to show what is drawn.
+    void update();
+
     /// Runs the event loop until the window is closed; does nothing for an embedded pool. What
     /// the program does after it returns on a closed window fails with WindowClosedError.
     void ready();
@@ -199,6 +223,12 @@ class Pool {
     void _setaction(bool flag);
     void _refresh();
     void _rearrange();
+    // Whether each step is shown now: autoupdate on, and no grader's fast pace. When it is
+    // not, agents make no intermediate items, and _refresh() and _showstep() show nothing.
+    bool _showssteps() const;
+    // What ends every step of an agent that does not raise shapes (a turn's step, a colour
+    // change, a clear): Tk's update while steps are shown.
+    void _showstep();
     void _setpos(std::string pos);
 
   private:
@@ -215,7 +245,11 @@ class Pool {
     tk::Obj call(std::initializer_list<tk::Word> words);
     tk::Obj call(std::span<const tk::Word> words);
     tk::Obj call(const tk::Word& head, std::initializer_list<tk::Word> rest);
-    void update();
+    void updateToolkit();
+    // Re-centres the origin as the "<Configure>" binding does. While steps are not shown,
+    // _rearrange() leaves out what only catches up (the binding keeps the origin in the middle
+    // as the size changes), and update() catches up when a re-centring was dropped.
+    void recentre();
     // Inside a handler of a toolkit failure: throws WindowClosedError when the pool's window is
     // gone, else the failure itself.
     [[noreturn]] void rethrowToolkitFailure() const;
@@ -240,6 +274,10 @@ class Pool {
     std::pair<std::optional<int>, std::optional<int>> initialsize_;
     std::vector<std::shared_ptr<detail::AgentState>> zibs_;
     bool action_ = false;
+    bool autoupdate_ = true;
+    int unseen_ = 0;           // work of the module's own that shows no steps (making an agent)
+    bool recentreDue_ = true;  // the origin may lag behind the size: never re-centred, or the
+                               // last "<Configure>" came while an agent was active
     double dx_ = 0;
     double dy_ = 0;
     ColorValue bgcolor_;
