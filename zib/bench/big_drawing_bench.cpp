@@ -9,6 +9,7 @@
 #include "child_program.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // Big drawings with autoupdate off: a walk of 10,000 moves and turns, shown by one update at
 // the end, against plain Tcl creating the same 10,000 lines and updating once, and against
