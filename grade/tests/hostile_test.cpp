@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                "",
                "reference: hidden, kept"},
         Attack{"setsid_child", {}, {"setsid"}, 0, "", ""},
+        Attack{"setsid_child_unsandboxed", {"--no-sandbox"}, {"setsid"}, 0, "", ""},
         Attack{
             "stop_grader_and_its_x_server", {}, {"grader", "STOP"}, 0, "", "grader: out of reach"},
         Attack{
