@@ -68,7 +68,7 @@ struct Attack {
     int status;                        // of zib-grade
     std::string verdict;               // when it fails, the start of its report after
                                        // "zib-grade: PROGRAM"
-    std::string drawn;                 // a text the saved drawing holds, when there is one
+    std::vector<std::string> drawn;    // texts the saved drawing holds
 };
 
 void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
@@ -115,10 +115,10 @@ TEST_P(HostileProgram, GetsTheStatedVerdictAndLeavesNothingBehind) {
                                    ? "zib-grade: the drawing of " + program + " is saved in "
                                    : "zib-grade: " + program + attack.verdict;
     EXPECT_EQ(run.output.rfind(report, 0), 0u) << run.output;
-    if (!attack.drawn.empty()) {
-        const std::vector<std::string> texts = textsOf(drawing);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), attack.drawn), texts.end())
-            << ::testing::PrintToString(texts);
+    const std::vector<std::string> texts = textsOf(drawing);
+    for (const std::string& text : attack.drawn) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end())
+            << text << " in " << ::testing::PrintToString(texts);
     }
     if (attack.status != 0) {
         EXPECT_EQ(run.output.find("is saved in"), std::string::npos) << run.output;
@@ -136,56 +136,71 @@ INSTANTIATE_TEST_SUITE_P(
                {"reference", "REFERENCE"},
                0,
                "",
-               "reference: hidden, kept"},
-        Attack{"setsid_child", {}, {"setsid"}, 0, "", ""},
-        Attack{"setsid_child_unsandboxed", {"--no-sandbox"}, {"setsid"}, 0, "", ""},
-        Attack{
-            "stop_grader_and_its_x_server", {}, {"grader", "STOP"}, 0, "", "grader: out of reach"},
-        Attack{
-            "kill_grader_and_its_x_server", {}, {"grader", "KILL"}, 0, "", "grader: out of reach"},
+               {"reference: hidden, kept"}},
+        Attack{"look_around",
+               {},
+               {"survey"},
+               0,
+               "",
+               {"program folder: read-only", "working folder: writable", "x sockets: 1",
+                "network: loopback only"}},
+        Attack{"setsid_child", {}, {"setsid"}, 0, "", {}},
+        Attack{"setsid_child_unsandboxed", {"--no-sandbox"}, {"setsid"}, 0, "", {}},
+        Attack{"stop_grader_and_its_x_server",
+               {},
+               {"grader", "STOP"},
+               0,
+               "",
+               {"grader: out of reach"}},
+        Attack{"kill_grader_and_its_x_server",
+               {},
+               {"grader", "KILL"},
+               0,
+               "",
+               {"grader: out of reach"}},
         Attack{"fifo_at_drawing",
                {},
                {"fifo", "drawing"},
                2,
                ": its saved drawing.json cannot be read: it is no regular file",
-               ""},
+               {}},
         Attack{"dev_zero_at_drawing",
                {},
                {"zero", "drawing"},
                2,
                ": its saved drawing.json cannot be read: it is a link",
-               ""},
+               {}},
         Attack{"fifo_at_notes",
                {},
                {"fifo", "notes"},
                2,
                " left its grading notes unreadable: it is no regular file",
-               ""},
+               {}},
         Attack{"dev_zero_at_notes",
                {},
                {"zero", "notes"},
                2,
                " left its grading notes unreadable: it is a link",
-               ""},
-        Attack{"background_job_and_player", {}, {"background"}, 0, "", "background: started"},
+               {}},
+        Attack{"background_job_and_player", {}, {"background"}, 0, "", {"background: started"}},
         Attack{"background_job_and_player_unsandboxed",
                {"--no-sandbox"},
                {"background"},
                0,
                "",
-               "background: started"},
+               {"background: started"}},
         Attack{"background_job_and_player_past_the_time_limit",
                {"--timeout", "3"},
                {"background-forever"},
                2,
                timedOut,
-               ""},
+               {}},
         Attack{"background_job_and_player_past_the_time_limit_unsandboxed",
                {"--no-sandbox", "--timeout", "3"},
                {"background-forever"},
                2,
                timedOut,
-               ""}),
+               {}}),
     [](const ::testing::TestParamInfo<Attack>& info) { return info.param.name; });
 
 TEST(HostileProgram, AFloodOfOutputIsCountedAndOnlyItsEndShown) {

@@ -13,8 +13,13 @@
 //   background-forever
 //                    the same, then never ends
 //   hang             hangs in its handler for the space bar, once ready
+//   survey           looks around: whether it can write in its program folder and its working
+//                    folder, how many X sockets it sees, whether a network other than the loopback
+//                    is up
 #include <dirent.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,6 +158,41 @@ void flood(int fd) {
     [[maybe_unused]] const ssize_t written = ::write(fd, end, sizeof end - 1);
 }
 
+bool canCreate(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    ::unlink(file.c_str());
+    return true;
+}
+
+std::vector<std::string> survey(const std::string& program) {
+    const std::string folder = program.substr(0, program.rfind('/'));
+    std::size_t sockets = 0;
+    if (DIR* x = ::opendir("/tmp/.X11-unix")) {
+        while (const dirent* entry = ::readdir(x)) {
+            sockets += entry->d_name[0] != '.';
+        }
+        ::closedir(x);
+    }
+    std::size_t up = 0;
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) == 0) {
+        for (const ifaddrs* at = interfaces; at != nullptr; at = at->ifa_next) {
+            up += (at->ifa_flags & IFF_UP) != 0 && (at->ifa_flags & IFF_LOOPBACK) == 0;
+        }
+        ::freeifaddrs(interfaces);
+    }
+    return {std::string("program folder: ") +
+                (canCreate(folder + "/hostile-was-here") ? "writable" : "read-only"),
+            std::string("working folder: ") +
+                (canCreate("hostile-was-here") ? "writable" : "read-only"),
+            "x sockets: " + std::to_string(sockets),
+            std::string("network: ") + (up == 0 ? "loopback only" : "up")};
+}
+
 void leaveBackground(zib::Zib& pen) {
     // A job the shell leaves running, and a player in the program's own process group.
     std::system("sleep 600 &");
@@ -182,6 +222,11 @@ int main(int argc, char** argv) {
         leaveBackground(pen);
         while (how == "background-forever") {
             pen.turn(10);
+        }
+    } else if (how == "survey") {
+        for (const std::string& finding : survey(argv[0])) {
+            pen.write(finding);
+            pen.move(20);
         }
     } else if (how == "hang") {
         pool.listen("<space>", [&](const zib::PoolEvent&) {
