@@ -1,5 +1,6 @@
 #include "sandbox.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,7 +52,18 @@ bool underSystem(const fs::path& folder) {
     return false;
 }
 
-bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+// A file that can be run; errno says why not when it cannot.
+bool executable(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        errno = EACCES;
+        return false;
+    }
+    return ::access(path.c_str(), X_OK) == 0;
+}
 
 std::string whole(double seconds) {
     // At most a day: the limit is there to end a program, not to count.
