@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -216,6 +217,13 @@ TEST(HostileProgram, AFloodOfOutputIsCountedAndOnlyItsEndShown) {
         EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
     }
     expectNothingLeft(run, teacher);
+
+    // A run that goes well says so in one line, however much the program wrote.
+    const GuardedRun chatty = grader.run(
+        {"run", "--save", teacher.file("anna.json"), "--", testProgram("hostile"), "chatty"});
+    EXPECT_EQ(chatty.status, 0);
+    EXPECT_EQ(std::count(chatty.output.begin(), chatty.output.end(), '\n'), 1) << chatty.output;
+    expectNothingLeft(chatty, teacher);
 }
 
 // Links and FIFOs left where the grader writes for the teacher are replaced, never written

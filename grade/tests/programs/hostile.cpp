@@ -9,6 +9,7 @@
 //                    once saved, puts a FIFO or a link to /dev/zero where the module saved WHICH
 //                    ("drawing" or "notes")
 //   flood            writes 1 GiB on standard output and on standard error, then crashes
+//   chatty           writes 20 MiB on standard error, and goes on as usual
 //   background       leaves a shell's background job and a sound player running, then ends
 //   background-forever
 //                    the same, then never ends
@@ -147,9 +148,9 @@ void replaceSaved(const std::string& kind, const std::string& what) {
     }
 }
 
-void flood(int fd) {
+void flood(int fd, int mebibytes = 1024) {
     static const std::string block(1 << 20, 'x');
-    for (int i = 0; i < 1024; ++i) {
+    for (int i = 0; i < mebibytes; ++i) {
         if (::write(fd, block.data(), block.size()) < 0) {
             return;
         }
@@ -218,6 +219,8 @@ int main(int argc, char** argv) {
         flood(STDOUT_FILENO);
         flood(STDERR_FILENO);
         std::abort();
+    } else if (how == "chatty") {
+        flood(STDERR_FILENO, 20);
     } else if (how == "background" || how == "background-forever") {
         leaveBackground(pen);
         while (how == "background-forever") {
