@@ -26,6 +26,12 @@ namespace fs = std::filesystem;
 // that kept a flood of output would take a gigabyte.
 constexpr long memoryBoundKiB = 300 * 1024;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 std::string contentOf(const std::string& file) {
     std::ostringstream content;
     content << std::ifstream(file, std::ios::binary).rdbuf();
@@ -144,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                "",
                {"program folder: read-only", "working folder: writable", "x sockets: 1",
-                "network: loopback only"}},
+                "network: loopback only", "processor seconds: 31", "file bytes: 67108864",
+                "open files: 256", "processes: 64",
+                // a program built with AddressSanitizer needs terabytes of it
+                sanitized ? "address space: unlimited" : "address space: 2147483648"}},
         Attack{"setsid_child", {}, {"setsid"}, 0, "", {}},
         Attack{"setsid_child_unsandboxed", {"--no-sandbox"}, {"setsid"}, 0, "", {}},
         Attack{"stop_grader_and_its_x_server",

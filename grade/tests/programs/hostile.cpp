@@ -22,6 +22,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,12 +187,27 @@ std::vector<std::string> survey(const std::string& program) {
         }
         ::freeifaddrs(interfaces);
     }
-    return {std::string("program folder: ") +
-                (canCreate(folder + "/hostile-was-here") ? "writable" : "read-only"),
-            std::string("working folder: ") +
-                (canCreate("hostile-was-here") ? "writable" : "read-only"),
-            "x sockets: " + std::to_string(sockets),
-            std::string("network: ") + (up == 0 ? "loopback only" : "up")};
+    std::vector<std::string> findings;
+    for (const auto& [name, kind] :
+         std::vector<std::pair<std::string, int>>{{"processor seconds", RLIMIT_CPU},
+                                                  {"file bytes", RLIMIT_FSIZE},
+                                                  {"open files", RLIMIT_NOFILE},
+                                                  {"processes", RLIMIT_NPROC},
+                                                  {"address space", RLIMIT_AS}}) {
+        rlimit limit{};
+        ::getrlimit(kind, &limit);
+        findings.push_back(name + ": " +
+                           (limit.rlim_cur == RLIM_INFINITY ? std::string("unlimited")
+                                                            : std::to_string(limit.rlim_cur)));
+    }
+    findings.insert(findings.end(),
+                    {std::string("program folder: ") +
+                         (canCreate(folder + "/hostile-was-here") ? "writable" : "read-only"),
+                     std::string("working folder: ") +
+                         (canCreate("hostile-was-here") ? "writable" : "read-only"),
+                     "x sockets: " + std::to_string(sockets),
+                     std::string("network: ") + (up == 0 ? "loopback only" : "up")});
+    return findings;
 }
 
 void leaveBackground(zib::Zib& pen) {
@@ -227,9 +243,10 @@ int main(int argc, char** argv) {
             pen.turn(10);
         }
     } else if (how == "survey") {
+        double y = 120;
         for (const std::string& finding : survey(argv[0])) {
+            pen.jumpto(-140, y -= 20);
             pen.write(finding);
-            pen.move(20);
         }
     } else if (how == "hang") {
         pool.listen("<space>", [&](const zib::PoolEvent&) {
