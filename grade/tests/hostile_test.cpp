@@ -235,6 +235,28 @@ TEST(HostileProgram, AFloodOfOutputIsCountedAndOnlyItsEndShown) {
     expectNothingLeft(chatty, teacher);
 }
 
+// The sandbox shows a program its own folder: where that is the teacher's, the program reads the
+// reference there (it still cannot change it), and the grader says so.
+TEST(HostileProgram, AProgramInTheTeachersFolderIsToldToHaveAFolderOfItsOwn) {
+    TeachersFolder teacher;
+    GuardedGrader grader;
+    const std::string program = teacher.file("anna");
+    fs::copy_file(testProgram("hostile"), program);
+    const std::string drawing = teacher.file("anna.json");
+    const GuardedRun run = grader.run(
+        {"run", "--save", drawing, "--", program, "reference", teacher.file("reference.json")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nzib-grade: " + program + " could read the files of its folder " +
+                              fs::path(program).parent_path().string() + ", where " + drawing +
+                              " goes: keep each learner's program in a folder of its own\n"),
+              std::string::npos)
+        << run.output;
+    const std::vector<std::string> texts = textsOf(drawing);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "reference: read, kept"), texts.end())
+        << ::testing::PrintToString(texts);
+    expectNothingLeft(run, teacher);
+}
+
 // Links and FIFOs left where the grader writes for the teacher are replaced, never written
 // through or waited on.
 TEST(HostileProgram, WhatLiesAtTheTeachersPathsIsReplacedNotFollowed) {
