@@ -204,16 +204,20 @@ TEST(ReadmeUse, HouseExerciseGivesTheTranscript) {
         }
         return joined(program);
     };
-    writeFile(folder / "reference.cpp", joined(reference));
-    writeFile(folder / "anna.cpp", madeBy(block("house-anna")));
-    writeFile(folder / "ben.cpp", madeBy(block("house-ben")));
+    // Each program in a folder of its own, the one folder it sees when it is graded.
+    for (const char* program : {"reference", "anna", "ben"}) {
+        fs::create_directories(folder / program);
+    }
+    writeFile(folder / "reference/reference.cpp", joined(reference));
+    writeFile(folder / "anna/anna.cpp", madeBy(block("house-anna")));
+    writeFile(folder / "ben/ben.cpp", madeBy(block("house-ben")));
 
     // Each command of the transcript, its output gathered after it as a terminal shows it.
     std::vector<std::string> lines = {"export PATH=\"$HOME/.local/bin:$PATH\"",
                                       "export PKG_CONFIG_PATH=\"$HOME/.local/lib/pkgconfig\""};
     for (const char* program : {"reference", "anna", "ben"}) {
-        lines.push_back(std::string("c++ ") + program + ".cpp -o " + program +
-                        " $(pkg-config --cflags --libs zib)");
+        const std::string named = std::string(program) + "/" + program;
+        lines.push_back("c++ " + named + ".cpp -o " + named + " $(pkg-config --cflags --libs zib)");
     }
     std::string expected;
     for (const std::string& line : block("house-transcript")) {
