@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "joined_pieces.hpp"
 #include "spatial_grid.hpp"
@@ -60,20 +62,27 @@ class StrokeIndex {
   public:
     StrokeIndex(const std::vector<Stroke>& strokes, double tolerance)
         : strokes_(strokes), tolerance_(tolerance), grid_(cellFor(strokes, tolerance)) {
-        std::map<std::pair<std::array<double, 5>, std::string>, std::size_t> last;
+        std::unordered_map<std::string, double> colours;
+        std::unordered_map<std::array<double, 6>, std::size_t, NumbersHash> last;
+        shownAs_.resize(strokes.size());
+        for (std::size_t k = strokes.size(); k-- > 0;) {
+            const Stroke& stroke = strokes[k];
+            const Segment& s = stroke.segment;
+            const double colour =
+                colours.try_emplace(stroke.colour, static_cast<double>(colours.size()))
+                    .first->second;
+            shownAs_[k] = last.try_emplace({s.a.x, s.a.y, s.b.x, s.b.y, stroke.width, colour}, k)
+                              .first->second;
+        }
         for (std::size_t k = 0; k < strokes.size(); ++k) {
-            const Segment& s = strokes[k].segment;
-            last[{{s.a.x, s.a.y, s.b.x, s.b.y, strokes[k].width}, strokes[k].colour}] = k;
-        }
-        std::vector<std::size_t> shown;
-        for (const auto& [look, k] : last) {
-            shown.push_back(k);
-        }
-        std::sort(shown.begin(), shown.end());
-        for (std::size_t k : shown) {
-            grid_.add(k, strokes[k].segment);
+            if (shownAs_[k] == k) {
+                grid_.add(k, strokes[k].segment);
+            }
         }
     }
+
+    // The last of the strokes drawn exactly as the k-th, which stands for them all.
+    std::size_t shownAs(std::size_t k) const { return shownAs_[k]; }
 
     const Stroke& operator[](std::size_t k) const { return strokes_[k]; }
 
@@ -107,6 +116,7 @@ class StrokeIndex {
     const std::vector<Stroke>& strokes_;
     double tolerance_;
     SpatialGrid grid_;
+    std::vector<std::size_t> shownAs_;
 };
 
 // A filled figure by its corners.
@@ -406,48 +416,35 @@ class Comparer {
             const Stroke* pupil;
         };
         std::vector<Look> looks;
+        // What a stroke drawn exactly as another shows is found once, for the one that stands
+        // for them all.
+        std::vector<std::optional<StrokeOutcome>> outcomes(refStrokes_.size());
         for (std::size_t k = 0; k < refStrokes_.size(); ++k) {
             const Stroke& stroke = refStrokes_[k];
             const Segment& s = stroke.segment;
             asked += s.length();
-            std::vector<Segment> alike;
-            for (std::size_t j : pupilIndex_->near(s)) {
-                const Stroke& theirs = (*pupilIndex_)[j];
-                if (sameColour(theirs.colour, stroke.colour) &&
-                    std::abs(theirs.width - stroke.width) < 0.5) {
-                    alike.push_back(theirs.segment);
-                }
+            std::optional<StrokeOutcome>& outcome = outcomes[refIndex_->shownAs(k)];
+            if (!outcome) {
+                outcome = strokeOutcome(stroke);
             }
-            double unmatched = 0;
-            for (const Stretch& stretch : uncovered(s, alike, tolerance_)) {
-                unmatched += stretch.to - stretch.from;
-                const Segment piece{s.at(stretch.from), s.at(stretch.to)};
-                // Of what is not drawn alike, what is drawn at all is drawn otherwise.
-                double reached = 0;
-                auto drawnOtherwise = [&](double from, double to) {
-                    if (to - from <= 0.01) {
-                        return;
-                    }
-                    const Segment part{piece.at(from), piece.at(to)};
-                    looks.push_back({part, &stroke, pupilStrokeAt((part.a + part.b) * 0.5)});
-                };
-                for (const Stretch& gap :
-                     uncovered(piece, pupilIndex_->segmentsNear(piece), tolerance_)) {
-                    drawnOtherwise(reached, gap.from);
-                    if (!refQuiet_.contains(stroke.item)) {
-                        missing.push_back({piece.at(gap.from), piece.at(gap.to)});
-                        missingFrom.push_back(k);
-                    }
-                    reached = gap.to;
-                }
-                drawnOtherwise(reached, piece.length());
+            if (!refQuiet_.contains(stroke.item)) {
+                missing.insert(missing.end(), outcome->missing.begin(), outcome->missing.end());
+                missingFrom.insert(missingFrom.end(), outcome->missing.size(), k);
             }
-            matched += s.length() - unmatched;
+            for (const auto& [part, theirs] : outcome->looks) {
+                looks.push_back({part, &stroke, theirs});
+            }
+            matched += s.length() - outcome->unmatched;
         }
+        std::vector<std::optional<std::vector<Stretch>>> extraOf(pupilStrokes_.size());
         for (std::size_t k = 0; k < pupilStrokes_.size(); ++k) {
             const Stroke& stroke = pupilStrokes_[k];
-            for (const Stretch& stretch :
-                 uncovered(stroke.segment, refIndex_->segmentsNear(stroke.segment), tolerance_)) {
+            std::optional<std::vector<Stretch>>& stretches = extraOf[pupilIndex_->shownAs(k)];
+            if (!stretches) {
+                stretches =
+                    uncovered(stroke.segment, refIndex_->segmentsNear(stroke.segment), tolerance_);
+            }
+            for (const Stretch& stretch : *stretches) {
                 extraLength += stretch.to - stretch.from;
                 if (!pupilQuiet_.contains(stroke.item)) {
                     extra.push_back(
@@ -484,6 +481,48 @@ class Comparer {
             add("extra", "there is an extra " + lineWords(piece),
                 {segmentsMark(Mark::Side::extra, {piece})});
         }
+    }
+
+    // How much of a reference stroke is not drawn alike, what of that is not drawn at all and
+    // what is drawn otherwise.
+    struct StrokeOutcome {
+        double unmatched = 0;
+        std::vector<Segment> missing;
+        std::vector<std::pair<Segment, const Stroke*>> looks;  // and the learner's stroke there
+    };
+
+    StrokeOutcome strokeOutcome(const Stroke& stroke) const {
+        const Segment& s = stroke.segment;
+        StrokeOutcome outcome;
+        std::vector<Segment> alike;
+        for (std::size_t j : pupilIndex_->near(s)) {
+            const Stroke& theirs = (*pupilIndex_)[j];
+            if (sameColour(theirs.colour, stroke.colour) &&
+                std::abs(theirs.width - stroke.width) < 0.5) {
+                alike.push_back(theirs.segment);
+            }
+        }
+        for (const Stretch& stretch : uncovered(s, alike, tolerance_)) {
+            outcome.unmatched += stretch.to - stretch.from;
+            const Segment piece{s.at(stretch.from), s.at(stretch.to)};
+            // Of what is not drawn alike, what is drawn at all is drawn otherwise.
+            double reached = 0;
+            auto drawnOtherwise = [&](double from, double to) {
+                if (to - from <= 0.01) {
+                    return;
+                }
+                const Segment part{piece.at(from), piece.at(to)};
+                outcome.looks.push_back({part, pupilStrokeAt((part.a + part.b) * 0.5)});
+            };
+            for (const Stretch& gap :
+                 uncovered(piece, pupilIndex_->segmentsNear(piece), tolerance_)) {
+                drawnOtherwise(reached, gap.from);
+                outcome.missing.push_back({piece.at(gap.from), piece.at(gap.to)});
+                reached = gap.to;
+            }
+            drawnOtherwise(reached, piece.length());
+        }
+        return outcome;
     }
 
     const Stroke* pupilStrokeAt(Point p) const {
@@ -526,6 +565,11 @@ class Comparer {
         }
         for (auto& [which, figure] : figures) {
             figure.centre = centreOf(figure.segments);
+            // A segment drawn again exactly over itself covers and is covered as it was.
+            std::unordered_set<std::array<double, 4>, NumbersHash> seen;
+            std::erase_if(figure.segments, [&](const Segment& s) {
+                return !seen.insert({s.a.x, s.a.y, s.b.x, s.b.y}).second;
+            });
             figure.low = figure.high = figure.segments.front().a;
             for (const Segment& s : figure.segments) {
                 for (const Point& p : {s.a, s.b}) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <numeric>
 #include <set>
+#include <unordered_map>
 
 #include "spatial_grid.hpp"
 
@@ -258,7 +258,7 @@ std::vector<std::size_t> touchingGroups(const std::vector<Segment>& segments, do
     };
     // A segment drawn again exactly over itself touches what it touches: it joins its first
     // drawing's group at once, and only the first drawings are looked at.
-    std::map<std::array<double, 4>, std::size_t> first;
+    std::unordered_map<std::array<double, 4>, std::size_t, NumbersHash> first;
     SpatialGrid grid(SpatialGrid::cellFor(segments, tolerance));
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const Segment& s = segments[i];

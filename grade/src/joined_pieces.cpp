@@ -1,8 +1,10 @@
 #include "joined_pieces.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
 #include "spatial_grid.hpp"
 
@@ -43,12 +45,18 @@ std::vector<Segment> joined(std::vector<Segment> pieces, double tolerance) {
     // Pieces that continue each other touch: each is looked for near the other. Every piece
     // before `i` continues no later one, so the first piece that continues a later one is
     // `i` or after it, or one before it that continues what `i` has just become.
+    // A piece that repeats an earlier one exactly is that one.
     const std::size_t n = pieces.size();
     const double reach = tolerance + 0.01;
     std::vector<bool> alive(n, true);
+    std::unordered_set<std::array<double, 4>, NumbersHash> seen;
     SpatialGrid grid(SpatialGrid::cellFor(pieces, tolerance));
     for (std::size_t k = 0; k < n; ++k) {
-        grid.add(k, pieces[k]);
+        const Segment& s = pieces[k];
+        alive[k] = seen.insert({s.a.x, s.a.y, s.b.x, s.b.y}).second;
+        if (alive[k]) {
+            grid.add(k, s);
+        }
     }
     auto partner = [&](std::size_t i, bool later) -> std::optional<std::size_t> {
         for (std::size_t j : grid.near(pieces[i], reach)) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -77,6 +79,18 @@ class SpatialGrid {
     std::vector<std::size_t> everywhere_;
     std::int64_t low_ = std::numeric_limits<std::int64_t>::max();  // the cells in use, per axis
     std::int64_t high_ = std::numeric_limits<std::int64_t>::min();
+};
+
+// A hash of a few numbers, for finding things drawn exactly alike.
+struct NumbersHash {
+    template <std::size_t N>
+    std::size_t operator()(const std::array<double, N>& numbers) const {
+        std::size_t hash = N;
+        for (double number : numbers) {
+            hash = (hash ^ std::hash<double>()(number)) * 1099511628211ULL;
+        }
+        return hash;
+    }
 };
 
 template <typename Visit>
