@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -157,6 +156,51 @@ SpatialGrid placeGrid(std::size_t count, const std::function<Point(std::size_t)>
     }
     return grid;
 }
+
+// Places kept on shelves by a key that things alike share, each shelf a grid of its own: of the
+// things on one shelf, the nearest that fits.
+template <typename Key>
+class Shelves {
+  public:
+    Shelves(std::size_t count, const std::function<Key(std::size_t)>& keyOf,
+            const std::function<Point(std::size_t)>& place, double tolerance) {
+        std::map<Key, std::vector<std::size_t>> members;
+        for (std::size_t k = 0; k < count; ++k) {
+            members[keyOf(k)].push_back(k);
+        }
+        for (auto& member : members) {
+            std::vector<std::size_t>& ids = member.second;
+            SpatialGrid grid = placeGrid(
+                ids.size(), [&](std::size_t i) { return place(ids[i]); }, tolerance);
+            shelves_.emplace(member.first, Shelf{std::move(ids), std::move(grid)});
+        }
+    }
+
+    // The nearest to `place` on the shelf `key` that `distanceTo` accepts, with its distance.
+    template <typename DistanceTo>
+    std::optional<std::pair<double, std::size_t>> nearest(const Key& key, Point place,
+                                                          DistanceTo distanceTo) const {
+        const auto found = shelves_.find(key);
+        if (found == shelves_.end()) {
+            return std::nullopt;
+        }
+        const Shelf& shelf = found->second;
+        const std::optional<std::size_t> i = shelf.grid.nearest(
+            place,
+            [&](std::size_t i) -> std::optional<double> { return distanceTo(shelf.ids[i]); });
+        if (!i) {
+            return std::nullopt;
+        }
+        return std::pair{*distanceTo(shelf.ids[*i]), shelf.ids[*i]};
+    }
+
+  private:
+    struct Shelf {
+        std::vector<std::size_t> ids;
+        SpatialGrid grid;
+    };
+    std::map<Key, Shelf> shelves_;
+};
 
 // Figures drawn again over themselves show once, in the colour drawn last.
 std::vector<Fill> fillsOf(const Drawing& drawing, double tolerance) {
@@ -616,12 +660,20 @@ class Comparer {
         }
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        const SpatialGrid middles = placeGrid(
-            candidates.size(), [&](std::size_t c) { return theirs.at(candidates[c]).centre; },
-            tolerance_);
         // Figures the same when moved have bounding boxes of the same size, within twice the
-        // tolerance (and the length of a gap too short to count).
+        // tolerance (and the length of a gap too short to count): they are kept by size.
         const double sizeSlack = 2 * tolerance_ + 0.1;
+        using Size = std::pair<std::int64_t, std::int64_t>;
+        auto sizeOf = [&](const Figure& figure) {
+            auto step = [&](double length) {
+                return static_cast<std::int64_t>(
+                    std::floor(std::clamp(length / sizeSlack, -1e15, 1e15)));
+            };
+            return Size{step(figure.high.x - figure.low.x), step(figure.high.y - figure.low.y)};
+        };
+        const Shelves<Size> middles(
+            candidates.size(), [&](std::size_t c) { return sizeOf(theirs.at(candidates[c])); },
+            [&](std::size_t c) { return theirs.at(candidates[c]).centre; }, tolerance_);
         std::set<std::size_t> refDone, pupilDone, refTried;
         for (std::size_t m : missingFrom) {
             const std::size_t r = refGroup[m];
@@ -630,24 +682,35 @@ class Comparer {
             }
             Figure& figure = ours.at(r);
             const Point size = figure.high - figure.low;
-            const std::optional<std::size_t> there =
-                middles.nearest(figure.centre, [&](std::size_t c) -> std::optional<double> {
-                    const std::size_t p = candidates[c];
-                    Figure& other = theirs.at(p);
-                    const Point by = other.centre - figure.centre;
-                    const Point otherSize = other.high - other.low;
-                    if (pupilDone.contains(p) || length(by) <= tolerance_ ||
-                        std::abs(size.x - otherSize.x) > sizeSlack ||
-                        std::abs(size.y - otherSize.y) > sizeSlack ||
-                        !covers(other, {}, figure, by) || !covers(figure, by, other, {})) {
-                        return std::nullopt;
+            auto fits = [&](std::size_t c) -> std::optional<double> {
+                const std::size_t p = candidates[c];
+                Figure& other = theirs.at(p);
+                const Point by = other.centre - figure.centre;
+                const Point otherSize = other.high - other.low;
+                if (pupilDone.contains(p) || length(by) <= tolerance_ ||
+                    std::abs(size.x - otherSize.x) > sizeSlack ||
+                    std::abs(size.y - otherSize.y) > sizeSlack || !covers(other, {}, figure, by) ||
+                    !covers(figure, by, other, {})) {
+                    return std::nullopt;
+                }
+                return length(by);
+            };
+            // The nearest of the sizes around this one's, the first among equally near ones.
+            std::optional<std::pair<double, std::size_t>> there;
+            const Size own = sizeOf(figure);
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    const auto found =
+                        middles.nearest({own.first + dx, own.second + dy}, figure.centre, fits);
+                    if (found && (!there || *found < *there)) {
+                        there = found;
                     }
-                    return length(by);
-                });
+                }
+            }
             if (!there) {
                 continue;
             }
-            const std::size_t p = candidates[*there];
+            const std::size_t p = candidates[there->second];
             const Figure& other = theirs.at(p);
             const Point by = other.centre - figure.centre;
             refDone.insert(r);
@@ -779,7 +842,7 @@ class Comparer {
                 return how;
             },
             words, [](const Item& item) { return item.centre; },
-            [](const Item& item) { return item.rx; });
+            [](const Item& item) { return item.rx; }, [](const Item& item) { return item.kind; });
     }
 
     // Texts, pictures and push buttons: each stands at a point.
@@ -830,7 +893,10 @@ class Comparer {
                 }
                 return how;
             },
-            words, [](const Item& item) { return item.point; }, [](const Item&) { return 0.0; });
+            words, [](const Item& item) { return item.point; }, [](const Item&) { return 0.0; },
+            [](const Item& item) {
+                return item.kind + '\n' + item.text + '\n' + item.pixels + '\n' + item.anchor;
+            });
     }
 
     static std::string fontWords(const TextFont& font) {
@@ -874,11 +940,13 @@ class Comparer {
                 return "agent (" + agent.shape + ") at " + point(agent.position) + " facing " +
                        number(agent.heading) + "°";
             },
-            [](const Agent& agent) { return agent.position; }, [](const Agent&) { return 0.0; });
+            [](const Agent& agent) { return agent.position; }, [](const Agent&) { return 0.0; },
+            [](const Agent& agent) { return agent.shape; });
     }
 
     // Things that match one to one: the same one is fine or looks otherwise (`how`), one alike
-    // elsewhere has moved, the rest are missing or extra.
+    // elsewhere (the nearest) has moved, the rest are missing or extra. Those alike have the
+    // same `kindOf`.
     template <typename T>
     void compareSets(std::vector<T> ours, std::vector<T> theirs,
                      const std::function<bool(const T&, const T&)>& same,
@@ -886,7 +954,8 @@ class Comparer {
                      const std::function<std::vector<std::string>(const T&, const T&)>& how,
                      const std::function<std::string(const T&)>& words,
                      const std::function<Point(const T&)>& place,
-                     const std::function<double(const T&)>& radius) {
+                     const std::function<double(const T&)>& radius,
+                     const std::function<std::string(const T&)>& kindOf) {
         // One drawn again over itself shows once, as drawn last. The same ones stand within
         // the tolerance of each other.
         const double reach = tolerance_ + reachBeyond;
@@ -911,6 +980,10 @@ class Comparer {
         const auto partner = pairUp<T>(ours, theirs, taken, same, done, [&](const T& element) {
             return places.near(place(element), reach);
         });
+        // Those alike are of one kind.
+        const Shelves<std::string> kinds(
+            theirs.size(), [&](std::size_t j) { return kindOf(theirs[j]); },
+            [&](std::size_t j) { return place(theirs[j]); }, tolerance_);
         for (std::size_t i = 0; i < ours.size(); ++i) {
             if (!partner[i]) {
                 continue;
@@ -929,8 +1002,8 @@ class Comparer {
                 placeMark(Mark::Side::missing, place(ours[i]), radius(ours[i]))};
             // One alike elsewhere: the nearest.
             const Point here = place(ours[i]);
-            const std::optional<std::size_t> elsewhere =
-                places.nearest(here, [&](std::size_t j) -> std::optional<double> {
+            const auto elsewhere =
+                kinds.nearest(kindOf(ours[i]), here, [&](std::size_t j) -> std::optional<double> {
                     if (taken[j] || !alike(ours[i], theirs[j])) {
                         return std::nullopt;
                     }
@@ -940,8 +1013,8 @@ class Comparer {
                 add("missing", "the " + words(ours[i]) + " is missing", missingMark);
                 continue;
             }
-            taken[*elsewhere] = true;
-            const T& there = theirs[*elsewhere];
+            taken[elsewhere->second] = true;
+            const T& there = theirs[elsewhere->second];
             std::vector<Mark> marks = missingMark;
             marks.push_back(placeMark(Mark::Side::extra, place(there), radius(there)));
             add("moved", "the " + words(ours[i]) + " is at " + point(place(there)) + " instead",

@@ -90,26 +90,6 @@ void SpatialGrid::add(std::size_t id, const Segment& region, double margin) {
     });
 }
 
-void SpatialGrid::remove(std::size_t id, const Segment& region, double margin) {
-    const CellRange range = cellsOf(region, margin);
-    auto take = [id](std::vector<std::size_t>& ids) {
-        const auto found = std::find(ids.begin(), ids.end(), id);
-        if (found != ids.end()) {
-            ids.erase(found);
-        }
-    };
-    if (range.everywhere) {
-        take(everywhere_);
-        return;
-    }
-    forCells(range, [&](std::int64_t x, std::int64_t y) {
-        const auto found = cells_.find(key(x, y));
-        if (found != cells_.end()) {
-            take(found->second);
-        }
-    });
-}
-
 std::vector<std::size_t> SpatialGrid::near(const Segment& s, double margin) const {
     std::vector<std::size_t> found = everywhere_;
     const CellRange range = cellsOf(s, margin);

@@ -20,7 +20,8 @@
 // crosses. A region too large for the grid (or with coordinates past its reach) is listed apart
 // and found near every place. Things are numbered by the caller; what is found comes back once
 // each, in ascending order, so that a search that takes the first that fits takes the same as a
-// walk through all of them in order would.
+// walk through all of them in order would. A curve is looked for along the segments that trace
+// it.
 //
 // A grid rather than a tree: the drawings are made once and searched many times with regions of
 // one size (the tolerance), strokes are mostly short and spread over the pool, and a grid lists
@@ -39,10 +40,6 @@ class SpatialGrid {
 
     void add(std::size_t id, const Segment& region, double margin = 0);
     void add(std::size_t id, Point place) { add(id, Segment{place, place}); }
-    // Takes a thing out again (given by the region it was added with).
-    void remove(std::size_t id, const Segment& region, double margin = 0);
-    void remove(std::size_t id, Point place) { remove(id, Segment{place, place}); }
-
     // The things whose regions may come within `margin` of `s` (or of `place`): all that do,
     // perhaps some more.
     std::vector<std::size_t> near(const Segment& s, double margin) const;
