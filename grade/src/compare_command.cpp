@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -94,8 +95,10 @@ void writeWhole(const std::string& file, const std::string& content) {
 
 int compareCommand(const std::vector<std::string>& args) {
     const CompareArguments parsed = parse(args);
+    // The two files are read at the same time; what is wrong with the reference is said first.
+    std::future<Drawing> pupilRead = std::async(std::launch::async, readDrawing, parsed.pupil);
     const Drawing reference = readDrawing(parsed.reference);
-    const Drawing pupil = readDrawing(parsed.pupil);
+    const Drawing pupil = pupilRead.get();
     const Comparison comparison = compare(reference, pupil, parsed.options);
     writeWhole(parsed.picture, overlayPicture(reference, pupil, comparison));
 

@@ -267,11 +267,21 @@ std::vector<std::size_t> touchingGroups(const std::vector<Segment>& segments, do
             parent[root(i)] = root(at->second);
             continue;
         }
-        for (std::size_t j : grid.near(s, tolerance + 0.01)) {
+        const double reach = tolerance + 0.01;
+        for (std::size_t j : grid.near(s, reach)) {
             const Segment& t = segments[j];
+            if (root(i) == root(j)) {
+                continue;  // together already
+            }
+            const bool apart = std::min(t.a.x, t.b.x) > std::max(s.a.x, s.b.x) + reach ||
+                               std::max(t.a.x, t.b.x) < std::min(s.a.x, s.b.x) - reach ||
+                               std::min(t.a.y, t.b.y) > std::max(s.a.y, s.b.y) + reach ||
+                               std::max(t.a.y, t.b.y) < std::min(s.a.y, s.b.y) - reach;
             // Touching: an end of one lies on the other.
-            if (distanceToSegment(s.a, t) <= tolerance || distanceToSegment(s.b, t) <= tolerance ||
-                distanceToSegment(t.a, s) <= tolerance || distanceToSegment(t.b, s) <= tolerance) {
+            if (!apart &&
+                (distanceToSegment(s.a, t) <= tolerance || distanceToSegment(s.b, t) <= tolerance ||
+                 distanceToSegment(t.a, s) <= tolerance ||
+                 distanceToSegment(t.b, s) <= tolerance)) {
                 parent[root(i)] = root(j);
             }
         }
