@@ -256,6 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
              {line({{100, 50}, {40, 50}}), line({{40, 50}, {0, 50}}), line({{100, 0}, {0, 0}})},
              {},
              1},
+        Case{"lines_moved_and_drawn_within_tolerance",
+             {line(triangle)},
+             {line({{-10, 0}, {51, 0}, {-10, 60}, {-10, 0}})},
+             {"the triangle with corners at (0, 0), (60, 0), (0, 60) is 9.6 px too far to the "
+              "left"},
+             0.146},
         Case{"lines_moved_each_to_the_nearest",
              {line({{0, 0}, {20, 0}}), line({{100, 0}, {120, 0}})},
              {line({{100, 30}, {120, 30}}), line({{0, 30}, {20, 30}})},
