@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -79,8 +80,10 @@ CompareArguments parse(const std::vector<std::string>& args) {
 
 int compareCommand(const std::vector<std::string>& args) {
     const CompareArguments parsed = parse(args);
+    // The two files are read at the same time; what is wrong with the reference is said first.
+    std::future<Drawing> pupilRead = std::async(std::launch::async, readDrawing, parsed.pupil);
     const Drawing reference = readDrawing(parsed.reference);
-    const Drawing pupil = readDrawing(parsed.pupil);
+    const Drawing pupil = pupilRead.get();
     const Comparison comparison = compare(reference, pupil, parsed.options);
     // The picture's folder may be the learner's: never written through what lies there.
     if (const auto failure =
