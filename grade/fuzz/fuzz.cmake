@@ -42,8 +42,7 @@ endfunction()
 
 zib_grade_fuzz_target(drawing drawing.dict 100000
   ${ZIB_GRADE_READER_SOURCES}
-  ${_grade_src}/comparison.cpp ${_grade_src}/geometry.cpp ${_grade_src}/overlay_picture.cpp
-  ${_grade_src}/wording.cpp
+  ${ZIB_GRADE_COMPARE_SOURCES}
   ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/drawing_fuzz.cpp)
 zib_grade_fuzz_target(plan plan.dict 200000
   ${PROJECT_SOURCE_DIR}/zib/src/grading_plan.cpp
