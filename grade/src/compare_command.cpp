@@ -86,7 +86,7 @@ int compareCommand(const std::vector<std::string>& args) {
     const Drawing reference = readDrawing(parsed.reference);
     const Drawing pupil = pupilRead.get();
     const Comparison comparison = compare(reference, pupil, parsed.options);
-    const MessageLines lines = messageLines(comparison, parsed.options.tolerance);
+    const MessageLines lines = messageLines(comparison, reference, pupil, parsed.options.tolerance);
     // The picture's folder may be the learner's: never written through what lies there.
     if (const auto failure =
             writeFileWhole(parsed.picture, overlayPicture(reference, pupil, comparison))) {

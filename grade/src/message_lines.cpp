@@ -50,9 +50,12 @@ bool onlyStrokes(const Difference& difference) {
     });
 }
 
-// The differences by figure: strokes and outlines that touch end to end, and those with an end
-// on a circle that differs, belong to one.
-std::vector<std::vector<std::size_t>> figures(const Comparison& comparison, double tolerance) {
+// The differences by figure: those whose strokes and outlines touch end to end, or touch
+// strokes of either drawing that touch end to end, and those with an end on a circle that
+// differs, belong to one.
+std::vector<std::vector<std::size_t>> figures(const Comparison& comparison,
+                                              const Drawing& reference, const Drawing& pupil,
+                                              double tolerance) {
     const std::vector<Difference>& differences = comparison.differences;
     Groups groups(differences.size());
     std::vector<Segment> segments;
@@ -69,9 +72,33 @@ std::vector<std::vector<std::size_t>> figures(const Comparison& comparison, doub
             }
         }
     }
+    // The drawings' own strokes join the differences that lie on one figure of either.
+    const std::size_t marked = segments.size();
+    for (const Drawing* drawing : {&reference, &pupil}) {
+        for (const Item& item : drawing->items) {
+            std::vector<Point> points = item.points;
+            if (item.kind == "rectangle" && points.size() == 2) {
+                points = {
+                    points[0], {points[1].x, points[0].y}, points[1], {points[0].x, points[1].y}};
+            }
+            if (item.kind == "polygon" || item.kind == "rectangle") {
+                if (!points.empty()) {
+                    points.push_back(points.front());
+                }
+            } else if (item.kind != "line") {
+                continue;
+            }
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                segments.push_back({points[i], points[i + 1]});
+            }
+        }
+    }
     const std::vector<std::size_t> touching = touchingGroups(segments, tolerance);
     std::vector<std::size_t> first(segments.size(), segments.size());
     for (std::size_t k = 0; k < segments.size(); ++k) {
+        if (k >= marked) {
+            continue;
+        }
         std::size_t& seen = first[touching[k]];
         if (seen == segments.size()) {
             seen = k;
@@ -85,7 +112,7 @@ std::vector<std::vector<std::size_t>> figures(const Comparison& comparison, doub
             grid.add(c, Segment{circles[c].centre, circles[c].centre},
                      circles[c].radius * 1.02 + tolerance);
         }
-        for (std::size_t k = 0; k < segments.size(); ++k) {
+        for (std::size_t k = 0; k < marked; ++k) {
             for (const Point& end : {segments[k].a, segments[k].b}) {
                 for (std::size_t c : grid.near(end, 0)) {
                     if (onCircle(end, circles[c], tolerance)) {
@@ -169,9 +196,11 @@ std::string restOfFigure(const Comparison& comparison, const std::vector<std::si
 
 }  // namespace
 
-MessageLines messageLines(const Comparison& comparison, double tolerance) {
+MessageLines messageLines(const Comparison& comparison, const Drawing& reference,
+                          const Drawing& pupil, double tolerance) {
     MessageLines out;
-    const std::vector<std::vector<std::size_t>> byFigure = figures(comparison, tolerance);
+    const std::vector<std::vector<std::size_t>> byFigure =
+        figures(comparison, reference, pupil, tolerance);
     std::size_t left = comparison.differences.size();
     for (const std::vector<std::size_t>& figure : byFigure) {
         std::vector<std::string> lines;

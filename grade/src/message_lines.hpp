@@ -7,8 +7,9 @@
 #include "comparison.hpp"
 
 // What a learner reads of a comparison: its differences grouped by the figure they belong to
-// (strokes, fills and circles that touch one another; each text, picture or button on its
-// own), the figures in the order of their first difference, and few enough lines to act on.
+// (strokes, fills and circles that touch one another or lie on strokes of either drawing that
+// touch; each text, picture or button on its own), the figures in the order of their first
+// difference, and few enough lines to act on.
 namespace zib::grade {
 
 struct MessageLimits {
@@ -16,7 +17,7 @@ struct MessageLimits {
     static constexpr std::size_t lines = 10;
     // Differences named one by one per figure; more are counted in one line ("and 180 more
     // short lines along the circle").
-    static constexpr std::size_t perFigure = 3;
+    static constexpr std::size_t perFigure = 4;
 };
 
 struct MessageLines {
@@ -27,6 +28,7 @@ struct MessageLines {
 // At most MessageLimits::lines lines: a figure's first differences by their messages, the rest
 // of a figure counted in one line, and once the lines are used up, the remaining figures' in a
 // last one ("and 12 more differences elsewhere: the picture shows them all").
-MessageLines messageLines(const Comparison& comparison, double tolerance);
+MessageLines messageLines(const Comparison& comparison, const Drawing& reference,
+                          const Drawing& pupil, double tolerance);
 
 }  // namespace zib::grade

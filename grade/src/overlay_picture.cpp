@@ -18,9 +18,9 @@ constexpr const char* missingColour = "#1565c0";
 constexpr const char* extraColour = "#d32f2f";
 // Missing is drawn solid and wide, extra above it dashed and narrower: an extra stroke lying
 // exactly on a missing one leaves the blue showing on both sides and between its dashes.
-constexpr double missingWidth = 5;
-constexpr double extraWidth = 2.5;
-constexpr const char* extraDashes = "7 4";
+constexpr double missingWidth = 6;
+constexpr double extraWidth = 2;
+constexpr const char* extraDashes = "4 3";
 // The pupil's fills in their colours, let through enough to see the reference's grey below.
 constexpr double pupilFillOpacity = 0.6;
 constexpr int legendHeight = 44;
