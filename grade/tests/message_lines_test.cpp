@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "grading.hpp"
+#include "readme_blocks.hpp"
 #include "saved_items.hpp"
 
 // What a pupil reads of a comparison with many differences: at most ten lines, a figure's
@@ -44,22 +47,20 @@ TEST_F(MessageLines, ManyDifferencesAreCountedAfterTenLines) {
     }
     const ProcessResult result = compared(reference, nlohmann::json::array({line(traced)}));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output,
-              "The drawing differs from the reference:\n"
-              "- the circle at (0, 0) with radius 100 is missing\n"
-              "- there is an extra line from (100, 0) to (99.9, 5.2)\n"
-              "- there is an extra line from (99.9, 5.2) to (99.5, 10.5)\n"
-              "- there is an extra line from (99.5, 10.5) to (98.8, 15.6)\n"
-              "- and 117 more short lines along the circle\n"
-              "- the dot at (-190, -180) is missing\n"
-              "- the dot at (-171, -180) is missing\n"
-              "- the dot at (-152, -180) is missing\n"
-              "- the dot at (-133, -180) is missing\n"
-              "- and 16 more differences elsewhere: the picture shows them all\n"
-              "The picture " +
-                  dir.file("pupil-compared.svg") +
-                  " shows the reference in grey, what is missing or drawn otherwise in blue and "
-                  "what is extra in red.\n");
+    // As the README shows it, the picture's name aside.
+    std::ifstream in(std::string(ZIB_SOURCE_DIR) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<std::string> block = zib::testing::readmeBlock(readme, "compare-ten-lines");
+    ASSERT_FALSE(block.empty());
+    std::string shown;
+    for (std::size_t i = 1; i < block.size(); ++i) {
+        shown += block[i] + "\n";
+    }
+    const std::string name = "dots-compared.svg";
+    shown.replace(shown.find(name), name.size(), dir.file("pupil-compared.svg"));
+    EXPECT_EQ(result.output, shown);
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 12)
+        << "ten lines between the first and the last";
 
     const ProcessResult json =
         compared(reference, nlohmann::json::array({line(traced)}), {"--json"});
