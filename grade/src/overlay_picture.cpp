@@ -118,7 +118,7 @@ bool isPlaced(const Item& item) {
 }
 
 // The box a placed item takes, as far as the picture can know it without the fonts: a text's
-// characters are about 0.6 of its height wide.
+// characters are at most about 0.7 of its height wide.
 Box boxOf(const Item& item) {
     if (item.kind == "image") {
         return anchoredBox(item.point, item.anchor, item.imageWidth, item.imageHeight);
@@ -126,7 +126,7 @@ Box boxOf(const Item& item) {
     const double pixels = fontPixels(item.font);
     const double pad = item.kind == "button" ? 8 : 0;
     return anchoredBox(item.point, item.anchor,
-                       0.6 * pixels * static_cast<double>(shownCharacters(item.text)) + 2 * pad,
+                       0.7 * pixels * static_cast<double>(shownCharacters(item.text)) + 2 * pad,
                        1.2 * pixels + pad);
 }
 

@@ -79,8 +79,8 @@ TEST_F(ComparePicture, ShowsTextsAsWordsAndFillsInTheirColours) {
             R"(<text x="200" y="270.16" font-family="'DejaVu Sans', sans-serif" font-size="16" font-weight="bold" fill="#909090">Home</text>)",
             R"(<text x="200" y="269.2" font-family="'Odd\'Family&amp;&quot;Co', sans-serif" font-size="20" font-weight="bold" font-style="italic" fill="#008000">Hom &lt;&amp;&gt;</text>)",
             // The missing text framed in blue, the extra one in red, dashed.
-            R"(<rect x="197" y="251.8" width="44.4" height="25.2" fill="none" stroke="#1565c0" stroke-width="6"/>)",
-            R"(<rect x="197" y="247" width="90" height="30" fill="none" stroke="#d32f2f" stroke-width="2" stroke-dasharray="4 3"/>)",
+            R"(<rect x="197" y="251.8" width="50.8" height="25.2" fill="none" stroke="#1565c0" stroke-width="6"/>)",
+            R"(<rect x="197" y="247" width="104" height="30" fill="none" stroke="#d32f2f" stroke-width="2" stroke-dasharray="4 3"/>)",
         }) {
         EXPECT_NE(svg.find(element), std::string::npos) << element << "\n" << svg;
     }
