@@ -45,7 +45,7 @@ int chosenSize(std::optional<int> given, int fallback) {
 double Pool::_timecounter() { return platform::clockSeconds(); }
 
 Pool::Pool(PoolOptions options) {
-    detail::endQuietlyOnClosedWindow();
+    detail::endCleanlyOnUncaughtErrors();
     // Texts are refused before any window is made.
     tk::wholeText(options.title);
     tk::wholeText(options.pos);
