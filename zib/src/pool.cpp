@@ -367,7 +367,11 @@ void Pool::ready() {
 void Pool::close() {
     detail::grading::poolEnding(*this);
     if (standalone_) {
-        requireWindow();  // Tk destroys a window that is gone without a word
+        // The window, not the canvas: a canvas destroyed by a toolkit call of the program's own
+        // leaves a window that only this can close. Tk destroys one that is gone without a word.
+        if (!app_->windowExists(root_)) {
+            throw WindowClosedError();
+        }
         call({"destroy", root_});
     }
 }

@@ -112,6 +112,24 @@ TEST(WindowClosed, InAnyUpdateOfAnOperationItIsTheOnlyFailure) {
     }
 }
 
+// The program's own toolkit call may take the canvas away: the window it leaves is still the
+// pool's to close, and ready() then ends.
+TEST(WindowClosed, CloseEndsAWindowWhoseCanvasIsGone) {
+    for (bool second : {false, true}) {
+        std::unique_ptr<Pool> first = second ? std::make_unique<Pool>() : nullptr;
+        Pool pool;
+        tk::App& app = *pool.app();
+        const std::string window = app.call({"winfo", "toplevel", pool.path()}).str();
+        app.call({"destroy", pool.path()});
+        pool.close();
+        EXPECT_FALSE(app.windowExists(window)) << (second ? "second window" : "main window");
+        EXPECT_THROW(pool.close(), WindowClosedError);
+        if (!second) {
+            pool.ready();  // returns: no window is left
+        }
+    }
+}
+
 TEST(WindowClosed, ARealCloseRequestDuringAMoveEndsTheMove) {
     Pool pool;
     Zib agent(pool);

@@ -108,7 +108,8 @@ class Pool {
     /// system shows one: the title bar, the task bar, the window switcher. Without a call the
     /// window keeps the toolkit's own icon; an embedded pool leaves its caller's window alone.
     /// A name holding a NUL character is refused with std::invalid_argument, a file Tk cannot
-    /// read fails with TkError; the icon stays as it was then.
+    /// read (or the empty name, which names none) fails with TkError; the icon stays as it was
+    /// then.
     ///
     ///     pool.seticon("turtle.png");
     void seticon(const std::string& filename);
