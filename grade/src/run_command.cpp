@@ -199,6 +199,14 @@ int runCommand(const std::vector<std::string>& args) {
     const bool uncaught =
         outcome.standardError.find("zib: error in event handler") != std::string::npos ||
         outcome.standardError.find("terminate called") != std::string::npos;
+    // An error of the module that the program did not catch ends it with status 1 and its one
+    // line last: "zib: 300, 0, 0 is no valid color".
+    std::string lastLine = outcome.standardError;
+    if (!lastLine.empty() && lastLine.back() == '\n') {
+        lastLine.pop_back();
+    }
+    lastLine.erase(0, lastLine.rfind('\n') + 1);  // npos + 1 is 0: a single line stays whole
+    const bool endedWithError = outcome.exitStatus == 1 && lastLine.rfind("zib: ", 0) == 0;
 
     std::string verdict;
     if (!outcome.started) {
@@ -209,6 +217,8 @@ int runCommand(const std::vector<std::string>& args) {
         verdict = name + " ran past the time limit of " + seconds.str() + " s and was stopped";
     } else if (outcome.signal != 0) {
         verdict = name + " crashed (" + signalName(outcome.signal) + ")";
+    } else if (endedWithError) {
+        verdict = name + " ended with an error: " + lastLine.substr(5);
     } else if (uncaught) {
         verdict = name + " reported an error that it did not handle";
     } else if (!saved) {

@@ -103,12 +103,13 @@ TEST_P(GradeRunFailure, EndsWithStatus2AndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Programs, GradeRunFailure,
     ::testing::Values(
-        Failure{"Crash",
+        Failure{"UncaughtError",
                 {},
                 testProgram("misbehaving"),
-                "crash",
-                "crashed (Aborted)",
-                "'reed' is no valid color"},
+                "uncaught",
+                "ended with an error: 'reed' is no valid color",
+                "zib: 'reed' is no valid color"},
+        Failure{"Crash", {}, testProgram("misbehaving"), "crash", "crashed (Aborted)", ""},
         Failure{
             "ErrorInAHandler",
             {"--keys", "space"},

@@ -10,6 +10,7 @@
 #include "closed_window_end.hpp"
 #include "color_pool.hpp"
 #include "grading.hpp"
+#include "latin9.hpp"
 #include "platform.hpp"
 #include "widget_names.hpp"
 #include "zib/agent.hpp"
@@ -116,7 +117,7 @@ void Pool::placeWindow(const PoolOptions& options) {
         root_ = std::string(".");
     }
     standalone_ = true;  // the window is the pool's from here on, and goes with it
-    app_->call({"wm", "title", root_, options.title});
+    app_->call({"wm", "title", root_, detail::shownText(options.title)});
     app_->call({"wm", "resizable", root_, options.resizable ? 1 : 0, options.resizable ? 1 : 0});
 }
 
@@ -323,7 +324,7 @@ std::optional<std::string> Pool::gettitle() {
 void Pool::settitle(const std::string& title) {
     tk::wholeText(title);  // refused in an embedded pool too, which shows no title
     if (standalone_) {
-        call({"wm", "title", root_, title});
+        call({"wm", "title", root_, detail::shownText(title)});
     }
 }
 

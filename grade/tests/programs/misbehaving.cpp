@@ -1,7 +1,8 @@
 // Programs gone wrong, as the grader meets them; the first argument says how:
-// "no-ready" draws a line and ends without waiting for events, "crash" fails on a colour it
-// does not handle, "handler-error" does so in a handler for the space bar, "forever" never
-// stops turning.
+// "no-ready" draws a line and ends without waiting for events, "uncaught" fails on a colour it
+// does not handle, "handler-error" does so in a handler for the space bar, "crash" aborts,
+// "forever" never stops turning.
+#include <cstdlib>
 #include <string>
 
 #include "zib/zib.hpp"
@@ -11,8 +12,11 @@ int main(int argc, char** argv) {
     zib::Pool pool({.width = 200, .height = 200, .title = "Gone wrong"});
     zib::Zib pen(pool);
     pen.move(50);
-    if (how == "crash") {
+    if (how == "uncaught") {
         pen.setcolor("reed");  // no colour: the error ends the program
+    }
+    if (how == "crash") {
+        std::abort();
     }
     if (how == "forever") {
         for (;;) {
