@@ -16,6 +16,10 @@ void closableWait(Pool* pool, double seconds) {
     }
     const std::shared_ptr<tk::App> app = pool->app();
     const std::string canvas = pool->path();
+    // A window already gone (closed in the last event pass, say) is no reason to wait for ever.
+    if (seconds > 0 && !app->windowExists(canvas)) {
+        throw WindowClosedError();
+    }
     platform::waitSeconds(seconds, [&] {
         if (app->passCloseRequest(canvas)) {
             throw WindowClosedError();

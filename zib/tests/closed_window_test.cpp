@@ -50,6 +50,7 @@ const std::vector<Operation> operations = {
     {"listen close", [](Pool& pool, Zib&) { pool.listen("<Close>", [](const PoolEvent&) {}); }},
     {"settitle", [](Pool& pool, Zib&) { pool.settitle("Later"); }},
     {"close", [](Pool& pool, Zib&) { pool.close(); }},
+    {"wait", [](Pool&, Zib& agent) { agent.wait(10); }},
 };
 
 // Runs the operation on a pool whose window is closed, or closes meanwhile: true when it failed

@@ -37,7 +37,8 @@ inline void closeAndCheck(const std::vector<std::string>& argv, const std::strin
 
     EXPECT_EQ(program.wait(), 0) << "standard error: " << program.errors();
     EXPECT_FALSE(program.killed());
-    const std::string& errors = program.errors();
+    std::string errors = program.errors();
+    std::erase(errors, '\r');  // Windows' text streams end their lines with CR LF
     EXPECT_TRUE(errors.empty() || errors ==
                                       "zib: the pool's window was closed, so the program "
                                       "ends here.\n")

@@ -355,7 +355,8 @@ class Zib {
     /// timer. One thing gets through: a person closing the pool's window (where the program has
     /// no "<Close>" handler) closes it within 20 ms, and the wait ends with WindowClosedError,
     /// so that a program that only waits can be closed; a "<Close>" handler gets the request
-    /// at the next event pass instead.
+    /// at the next event pass instead. A wait on a pool whose window is closed already fails
+    /// with WindowClosedError at once.
     /// @ingroup events
     void wait(double ms) const;
 
