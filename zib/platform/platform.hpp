@@ -23,7 +23,7 @@ double steadySeconds();
 // precisely as a busy wait at a small part of its processor time. Zero, negative and NaN
 // return at once.
 void waitSeconds(double seconds);
-// The same in pause steps: `step` runs before each sleep, and no sleep lasts longer than 20 ms,
+// The same in pause steps: `step` runs before each sleep, and no sleep lasts longer than 50 ms,
 // so that a wait notices what happens meanwhile within one step. An exception from `step` ends
 // the wait. The spin at the end takes no step.
 void waitSeconds(double seconds, const std::function<void()>& step);

@@ -39,7 +39,7 @@ class WakeUpLateness {
 };
 
 WakeUpLateness lateness;
-constexpr double pauseStepSeconds = 0.02;
+constexpr double pauseStepSeconds = 0.05;
 std::function<void()> sleepObserver;
 std::function<void(double)> waitStandIn;
 

@@ -353,7 +353,7 @@ class Zib {
     /// binding runs. It sleeps most of the time, so it costs little processor time, and ends
     /// within microseconds of the time asked. For pauses that keep the window alive, use a
     /// timer. One thing gets through: a person closing the pool's window (where the program has
-    /// no "<Close>" handler) closes it within 20 ms, and the wait ends with WindowClosedError,
+    /// no "<Close>" handler) closes it within 50 ms, and the wait ends with WindowClosedError,
     /// so that a program that only waits can be closed; a "<Close>" handler gets the request
     /// at the next event pass instead. A wait on a pool whose window is closed already fails
     /// with WindowClosedError at once.

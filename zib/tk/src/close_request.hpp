@@ -13,8 +13,9 @@ namespace zib::tk::detail {
 // Windows Tk's window, to which Tk hands its frame's close message.
 std::vector<Window> closeRequestWindows(Tk_Window toplevel);
 
-// Whether the system holds messages for the program that Tk has not taken yet. Tk takes one of
-// Windows' messages per event pass; on X11 a pass reads everything that came.
-bool systemMessagesWaiting();
+// Whether the system holds events for the program (of the display of `window`) that Tk has not
+// taken yet, answered without waiting: a cheap look before Tk's own, which costs far more. Tk
+// takes one of Windows' messages per event pass; on X11 a pass reads everything that came.
+bool systemEventsWaiting(Tk_Window window);
 
 }  // namespace zib::tk::detail

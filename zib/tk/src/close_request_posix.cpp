@@ -21,6 +21,8 @@ std::vector<Window> closeRequestWindows(Tk_Window toplevel) {
     return windows;
 }
 
-bool systemMessagesWaiting() { return false; }
+bool systemEventsWaiting(Tk_Window window) {
+    return XEventsQueued(Tk_Display(window), QueuedAfterReading) > 0;
+}
 
 }  // namespace zib::tk::detail

@@ -10,6 +10,6 @@ namespace zib::tk::detail {
 
 std::vector<Window> closeRequestWindows(Tk_Window toplevel) { return {Tk_WindowId(toplevel)}; }
 
-bool systemMessagesWaiting() { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
+bool systemEventsWaiting(Tk_Window) { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
 
 }  // namespace zib::tk::detail
