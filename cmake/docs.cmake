@@ -22,13 +22,16 @@ string(SUBSTRING "${zib_readme}" ${zib_section_start} -1 zib_section)
 string(FIND "${zib_section}" "\n## " zib_section_end)
 string(SUBSTRING "${zib_section}" 0 ${zib_section_end} zib_section)
 string(REGEX REPLACE "^## Using the module\n" "" zib_section "${zib_section}")
+# The examples in the order examples.dox describes them, so that the list has every one of them.
+file(STRINGS ${PROJECT_SOURCE_DIR}/docs/reference/examples.dox zib_examples REGEX "^@example ")
+list(TRANSFORM zib_examples REPLACE "^@example (.*)$" "@ref \\1")
+list(JOIN zib_examples ", " zib_examples)
 string(CONCAT zib_mainpage
        "# Using the module\n${zib_section}\n"
        "## The reference by topic\n\n"
        "@ref pool, @ref moving, @ref drawing, @ref text, @ref events, @ref dialogs, @ref shapes.\n\n"
        "## Examples\n\n"
-       "Short programs to read and change: @ref spiral.cpp, @ref star.cpp, @ref clock.cpp, "
-       "@ref steer.cpp, @ref mouse.cpp.\n")
+       "Short programs to read and change: ${zib_examples}.\n")
 # Written only when it changed, so that configuring again does not make the docs out of date.
 set(zib_mainpage_before "")
 if(EXISTS ${ZIB_DOCS_MAINPAGE})
@@ -37,7 +40,8 @@ endif()
 if(NOT zib_mainpage_before STREQUAL zib_mainpage)
   file(WRITE ${ZIB_DOCS_MAINPAGE} "${zib_mainpage}")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md
+                                                             ${PROJECT_SOURCE_DIR}/docs/reference/examples.dox)
 
 configure_file(${PROJECT_SOURCE_DIR}/docs/reference/Doxyfile.in ${ZIB_DOCS_OUTPUT}/Doxyfile @ONLY)
 file(GLOB zib_public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/zib/include/zib/*.hpp)

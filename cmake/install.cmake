@@ -6,6 +6,17 @@ set(ZIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zib)
 
 install(DIRECTORY zib/include/zib zib/tk/include/zib DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT zib-dev)
+# g++ reads a precompiled zib.hpp in a tenth of the time the headers take: the install makes one
+# for the flags zib.pc gives (cmake/install_precompiled_header.cmake). clang++ takes a
+# precompiled header only when it is named on the command line, so there is none for it;
+# CMake projects get theirs from zib::zib (zibConfig.cmake).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_CROSSCOMPILING)
+  install(CODE "set(ZIB_PCH_COMPILER [[${CMAKE_CXX_COMPILER}]])
+                set(ZIB_PCH_INCLUDEDIR [[${CMAKE_INSTALL_INCLUDEDIR}]])
+                set(ZIB_PCH_WORK [[${PROJECT_BINARY_DIR}/precompiled_header]])"
+          COMPONENT zib-dev)
+  install(SCRIPT cmake/install_precompiled_header.cmake COMPONENT zib-dev)
+endif()
 install(TARGETS zib zib_tk EXPORT zibTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zib-dev
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zib-dev

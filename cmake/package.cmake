@@ -1,6 +1,7 @@
 # Debian packages made by CPack from the install rules: `zib-dev` (the module for programmers)
-# and `blokwerk` (the programs, with a menu entry, an icon and manual pages). scripts/package
-# builds both; the package tests unpack them into a scratch root.
+# and `blokwerk` (the programs, with a menu entry, an icon and manual pages), and `zib-grade`
+# where the grader is built. scripts/package builds them; the package tests unpack them into a
+# scratch root.
 set(ZIB_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(ZIB_PACKAGING_BINARY_DIR ${PROJECT_BINARY_DIR}/packaging)
 set(ZIB_DEB_RELEASE 1)
@@ -45,14 +46,17 @@ file(GLOB ZIB_EXAMPLE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*
 install(FILES ${ZIB_EXAMPLE_SOURCES}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zib-dev/examples COMPONENT zib-dev)
 
-# Every package carries its copyright and changelog in its own documentation folder.
+# Every package carries its copyright and changelog in its own documentation folder. They are
+# Debian's files, so only the package build (which installs each component by name) puts them
+# there: a plain `cmake --install` leaves them out.
 configure_file(${ZIB_PACKAGING_DIR}/changelog.Debian.in ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian
                @ONLY)
 zib_gzip_for_package(${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian
                      ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian.gz)
 foreach(component zib-dev blokwerk)
   install(FILES ${ZIB_PACKAGING_DIR}/copyright ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${component} COMPONENT ${component})
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${component} COMPONENT ${component}
+          EXCLUDE_FROM_ALL)
 endforeach()
 
 get_property(zib_package_files GLOBAL PROPERTY ZIB_PACKAGE_FILES)
@@ -108,20 +112,21 @@ The package also holds zib-demo, the demonstration of the zib module.")
 
 # ---- zib-grade: the teachers' grader of drawings, a package of its own ------------------------
 # A tool for the teacher's machine or a course platform, not for every computer of the room. It
-# starts a virtual X server where there is no screen: Xvfb is what it depends on besides the
-# run-time libraries.
+# starts a virtual X server where there is no screen, and runs each program in a sandbox of
+# bubblewrap: Xvfb and bubblewrap are what it depends on besides the run-time libraries.
 if(TARGET zib-grade)
   set(zib_grade_page ${ZIB_PACKAGING_BINARY_DIR}/man/zib-grade.1.gz)
   zib_gzip_for_package(${ZIB_PACKAGING_DIR}/man/zib-grade.1 ${zib_grade_page})
   add_custom_target(zib_grade_package_files ALL DEPENDS ${zib_grade_page})
   install(FILES ${zib_grade_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zib-grade)
   install(FILES ${ZIB_PACKAGING_DIR}/copyright ${ZIB_PACKAGING_BINARY_DIR}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zib-grade COMPONENT zib-grade)
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zib-grade COMPONENT zib-grade
+          EXCLUDE_FROM_ALL)
   list(APPEND CPACK_COMPONENTS_ALL zib-grade)
   set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_NAME zib-grade)
   set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_SECTION education)
   set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_DEPENDS "xvfb")
+  set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_DEPENDS "xvfb, bubblewrap")
   set(CPACK_DEBIAN_ZIB-GRADE_DESCRIPTION
       "checks drawings of programs written with the zib drawing module
 zib-grade helps teachers check a class's drawing exercises: it runs each

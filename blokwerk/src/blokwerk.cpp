@@ -7,6 +7,7 @@
 #include "blokwerk/wertung.hpp"
 #include "halbieren.hpp"
 #include "symbol.hpp"
+#include "zib/tk/app.hpp"
 
 namespace blokwerk {
 

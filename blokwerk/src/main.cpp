@@ -1,4 +1,5 @@
 #include "blokwerk/blokwerk.hpp"
+#include "zib/tk/app.hpp"
 
 // The game: one window, until it is closed.
 int main() {

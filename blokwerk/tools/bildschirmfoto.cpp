@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "blokwerk/blokwerk.hpp"
+#include "zib/tk/app.hpp"
 
 // Plays the first moves of a game by script in the real window and saves what the window shows
 // as a PNG picture: the README's view of a game in progress. Run it again when the look changes:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blokwerk/spielstein.hpp"
+#include "zib/tk/app.hpp"
 
 // Draws the programs' icons as PNG pictures in the sizes that the systems ask for:
 //   blokwerk-symbol packaging/icons

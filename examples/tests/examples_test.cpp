@@ -20,6 +20,7 @@ int example_clock_main();
 int example_steer_main();
 int example_mouse_main();
 int example_rosette_main();
+int example_tree_main();
 
 namespace zib::examples {
 namespace {
@@ -186,6 +187,26 @@ TEST(Examples, RosetteSavesItsDrawingInAllThreeForms) {
     };
     EXPECT_EQ(runExample(example_rosette_main, check), 0);
     std::filesystem::current_path(workingDir);
+}
+
+TEST(Examples, TreeShowsItsTwoThousandBranchesAtOnce) {
+    const auto check = [](Running& r) {
+        const std::vector<long long> lines = itemsOfType(r, "line");
+        ASSERT_EQ(lines.size(), 2047u) << "one line per branch, none of the steps";
+        std::size_t leaves = 0;
+        for (long long line : lines) {
+            leaves += rgb(option(r, line, "-fill")) == rgb("forestgreen");
+        }
+        EXPECT_EQ(leaves, 1024u + 512u) << "the two last levels are green";
+        // The trunk stands in the middle, from 230 px below the origin 110 px upwards, and the
+        // pen's arrow lies on top of it all, back at its foot.
+        const auto [x, y] = origin(r);
+        EXPECT_EQ(testing::pixelAt(r.app, r.canvas, static_cast<int>(x), static_cast<int>(y + 175)),
+                  (testing::Pixel{0xa0, 0x52, 0x2d}));
+        const std::vector<tk::Obj> all = r.app.call({r.canvas, "find", "all"}).elements();
+        EXPECT_EQ(r.app.call({r.canvas, "type", all.back()}).str(), "polygon");
+    };
+    EXPECT_EQ(runExample(example_tree_main, check), 0);
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
+#include "checked_number.hpp"
 #include "comparison.hpp"
 #include "drawing.hpp"
 #include "overlay_picture.hpp"
+#include "shown_text.hpp"
+#include "untrusted_file.hpp"
 #include "usage_error.hpp"
 
 namespace zib::grade {
@@ -38,12 +43,12 @@ CompareArguments parse(const std::vector<std::string>& args) {
         };
         if (arg == "--tolerance") {
             const std::string& text = value();
-            char* end = nullptr;
-            parsed.options.tolerance = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !(parsed.options.tolerance >= 0) ||
-                !std::isfinite(parsed.options.tolerance)) {
-                throw UsageError("--tolerance takes a number of pixels, not \"" + text + "\"");
+            const std::optional<double> tolerance = numberIn(text, 0, 1000);
+            if (!tolerance) {
+                throw UsageError("--tolerance takes a number of pixels from 0 to 1000, not \"" +
+                                 shortened(shownText(text), 40) + "\"");
             }
+            parsed.options.tolerance = *tolerance;
         } else if (arg == "--ignore-colour" || arg == "--ignore-color") {
             parsed.options.ignoreColour = true;
         } else if (arg == "--with-agents") {
@@ -71,33 +76,20 @@ CompareArguments parse(const std::vector<std::string>& args) {
     return parsed;
 }
 
-// Whole or not at all: written beside the file and put in its place in one step.
-void writeWhole(const std::string& file, const std::string& content) {
-    const std::string scratch = file + ".part";
-    {
-        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        out << content;
-        out.close();
-        if (!out) {
-            std::remove(scratch.c_str());
-            throw std::runtime_error("cannot write " + file);
-        }
-    }
-    if (std::rename(scratch.c_str(), file.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(scratch.c_str());
-        throw std::runtime_error("cannot write " + file + ": " + reason);
-    }
-}
-
 }  // namespace
 
 int compareCommand(const std::vector<std::string>& args) {
     const CompareArguments parsed = parse(args);
+    // The two files are read at the same time; what is wrong with the reference is said first.
+    std::future<Drawing> pupilRead = std::async(std::launch::async, readDrawing, parsed.pupil);
     const Drawing reference = readDrawing(parsed.reference);
-    const Drawing pupil = readDrawing(parsed.pupil);
+    const Drawing pupil = pupilRead.get();
     const Comparison comparison = compare(reference, pupil, parsed.options);
-    writeWhole(parsed.picture, overlayPicture(reference, pupil, comparison));
+    // The picture's folder may be the learner's: never written through what lies there.
+    if (const auto failure =
+            writeFileWhole(parsed.picture, overlayPicture(reference, pupil, comparison))) {
+        throw std::runtime_error("cannot write " + parsed.picture + ": " + *failure);
+    }
 
     if (parsed.json) {
         nlohmann::ordered_json report;
@@ -109,15 +101,18 @@ int compareCommand(const std::vector<std::string>& args) {
                 {{"what", difference.what}, {"message", difference.message}});
         }
         report["picture"] = parsed.picture;
-        std::cout << report.dump(2) << "\n";
+        // Texts from the drawings escaped, as JSON does and where a terminal would act on them.
+        std::cout << terminalJson(report.dump(2, ' ', false,
+                                              nlohmann::ordered_json::error_handler_t::replace))
+                  << "\n";
     } else if (comparison.equal()) {
         std::cout << "The drawing is the same as the reference.\n";
     } else {
         std::cout << "The drawing differs from the reference:\n";
         for (const Difference& difference : comparison.differences) {
-            std::cout << "- " << difference.message << "\n";
+            std::cout << "- " << shownText(difference.message) << "\n";
         }
-        std::cout << "The picture " << parsed.picture
+        std::cout << "The picture " << shownText(parsed.picture)
                   << " shows the reference in grey, what is missing or drawn otherwise in blue "
                      "and what is extra in red.\n";
     }

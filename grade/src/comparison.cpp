@@ -1,11 +1,18 @@
 #include "comparison.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "joined_pieces.hpp"
+#include "spatial_grid.hpp"
 #include "wording.hpp"
 
 namespace zib::grade {
@@ -43,11 +50,156 @@ std::vector<Stroke> strokesOf(const Drawing& drawing) {
     return strokes;
 }
 
+// How far a search for things within the tolerance looks beyond it: past the rounding of the
+// grid's cell borders.
+constexpr double reachBeyond = 0.01;
+
+// The strokes of one drawing by place. A stroke drawn again exactly over itself in the same
+// colour and width is found once, as the last of those drawings: it covers nothing more, and a
+// line drawn over and over again costs what one line costs.
+class StrokeIndex {
+  public:
+    StrokeIndex(const std::vector<Stroke>& strokes, double tolerance)
+        : strokes_(strokes), tolerance_(tolerance), grid_(cellFor(strokes, tolerance)) {
+        std::unordered_map<std::string, double> colours;
+        std::unordered_map<std::array<double, 6>, std::size_t, NumbersHash> last;
+        shownAs_.resize(strokes.size());
+        for (std::size_t k = strokes.size(); k-- > 0;) {
+            const Stroke& stroke = strokes[k];
+            const Segment& s = stroke.segment;
+            const double colour =
+                colours.try_emplace(stroke.colour, static_cast<double>(colours.size()))
+                    .first->second;
+            shownAs_[k] = last.try_emplace({s.a.x, s.a.y, s.b.x, s.b.y, stroke.width, colour}, k)
+                              .first->second;
+        }
+        for (std::size_t k = 0; k < strokes.size(); ++k) {
+            if (shownAs_[k] == k) {
+                grid_.add(k, strokes[k].segment);
+            }
+        }
+    }
+
+    // The last of the strokes drawn exactly as the k-th, which stands for them all.
+    std::size_t shownAs(std::size_t k) const { return shownAs_[k]; }
+
+    const Stroke& operator[](std::size_t k) const { return strokes_[k]; }
+
+    // The strokes that may come within the tolerance of `s`, in the order they were drawn.
+    std::vector<std::size_t> near(const Segment& s) const {
+        return grid_.near(s, tolerance_ + reachBeyond);
+    }
+    std::vector<Segment> segmentsNear(const Segment& s) const {
+        std::vector<Segment> found;
+        for (std::size_t k : near(s)) {
+            found.push_back(strokes_[k].segment);
+        }
+        return found;
+    }
+    // Every stretch of every one of `segments` lies within the tolerance of some stroke.
+    bool covers(const std::vector<Segment>& segments) const {
+        return std::all_of(segments.begin(), segments.end(), [&](const Segment& s) {
+            return uncovered(s, segmentsNear(s), tolerance_).empty();
+        });
+    }
+
+  private:
+    static double cellFor(const std::vector<Stroke>& strokes, double tolerance) {
+        std::vector<Segment> segments;
+        for (const Stroke& stroke : strokes) {
+            segments.push_back(stroke.segment);
+        }
+        return SpatialGrid::cellFor(segments, tolerance);
+    }
+
+    const std::vector<Stroke>& strokes_;
+    double tolerance_;
+    SpatialGrid grid_;
+    std::vector<std::size_t> shownAs_;
+};
+
 // A filled figure by its corners.
 struct Fill {
     std::vector<Point> corners;
     std::string colour;
     std::size_t item = 0;
+};
+
+// The middle of a ring's corners: two rings that are the same figure have theirs within the
+// tolerance.
+Point meanOf(const std::vector<Point>& ring) {
+    Point sum;
+    for (const Point& p : ring) {
+        sum = sum + p;
+    }
+    return ring.empty() ? sum : sum * (1.0 / static_cast<double>(ring.size()));
+}
+
+// A grid of the places of `count` things, for finding them near a place and the nearest one.
+SpatialGrid placeGrid(std::size_t count, const std::function<Point(std::size_t)>& place,
+                      double tolerance) {
+    std::vector<Segment> extent;
+    if (count > 0) {
+        Point low = place(0), high = low;
+        for (std::size_t k = 0; k < count; ++k) {
+            const Point p = place(k);
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        // About one thing a cell, where they are spread out.
+        const double side = std::sqrt(static_cast<double>(count));
+        extent.push_back({low, low + (high - low) * (1 / side)});
+    }
+    SpatialGrid grid(SpatialGrid::cellFor(extent, tolerance));
+    for (std::size_t k = 0; k < count; ++k) {
+        grid.add(k, place(k));
+    }
+    return grid;
+}
+
+// Places kept on shelves by a key that things alike share, each shelf a grid of its own: of the
+// things on one shelf, the nearest that fits.
+template <typename Key>
+class Shelves {
+  public:
+    Shelves(std::size_t count, const std::function<Key(std::size_t)>& keyOf,
+            const std::function<Point(std::size_t)>& place, double tolerance) {
+        std::map<Key, std::vector<std::size_t>> members;
+        for (std::size_t k = 0; k < count; ++k) {
+            members[keyOf(k)].push_back(k);
+        }
+        for (auto& member : members) {
+            std::vector<std::size_t>& ids = member.second;
+            SpatialGrid grid = placeGrid(
+                ids.size(), [&](std::size_t i) { return place(ids[i]); }, tolerance);
+            shelves_.emplace(member.first, Shelf{std::move(ids), std::move(grid)});
+        }
+    }
+
+    // The nearest to `place` on the shelf `key` that `distanceTo` accepts, with its distance.
+    template <typename DistanceTo>
+    std::optional<std::pair<double, std::size_t>> nearest(const Key& key, Point place,
+                                                          DistanceTo distanceTo) const {
+        const auto found = shelves_.find(key);
+        if (found == shelves_.end()) {
+            return std::nullopt;
+        }
+        const Shelf& shelf = found->second;
+        const std::optional<std::size_t> i = shelf.grid.nearest(
+            place,
+            [&](std::size_t i) -> std::optional<double> { return distanceTo(shelf.ids[i]); });
+        if (!i) {
+            return std::nullopt;
+        }
+        return std::pair{*distanceTo(shelf.ids[*i]), shelf.ids[*i]};
+    }
+
+  private:
+    struct Shelf {
+        std::vector<std::size_t> ids;
+        SpatialGrid grid;
+    };
+    std::map<Key, Shelf> shelves_;
 };
 
 // Figures drawn again over themselves show once, in the colour drawn last.
@@ -62,12 +214,21 @@ std::vector<Fill> fillsOf(const Drawing& drawing, double tolerance) {
         if (fill.corners.size() < 3) {
             continue;  // no inside to fill
         }
-        std::erase_if(fills, [&](const Fill& earlier) {
-            return sameRing(earlier.corners, fill.corners, tolerance);
-        });
         fills.push_back(std::move(fill));
     }
-    return fills;
+    const SpatialGrid grid = placeGrid(
+        fills.size(), [&](std::size_t k) { return meanOf(fills[k].corners); }, tolerance);
+    std::vector<Fill> shown;
+    for (std::size_t k = 0; k < fills.size(); ++k) {
+        const std::vector<std::size_t> near =
+            grid.near(meanOf(fills[k].corners), tolerance + reachBeyond);
+        if (std::none_of(near.begin(), near.end(), [&](std::size_t later) {
+                return later > k && sameRing(fills[k].corners, fills[later].corners, tolerance);
+            })) {
+            shown.push_back(fills[k]);
+        }
+    }
+    return shown;
 }
 
 std::vector<Segment> sidesOf(const std::vector<Point>& ring) {
@@ -83,19 +244,6 @@ std::vector<Point> moved(std::vector<Point> points, Point by) {
         p = p + by;
     }
     return points;
-}
-
-std::vector<Segment> moved(std::vector<Segment> segments, Point by) {
-    for (Segment& s : segments) {
-        s = {s.a + by, s.b + by};
-    }
-    return segments;
-}
-
-// Every stretch of every segment of `a` lies within the tolerance of some segment of `b`.
-bool covers(const std::vector<Segment>& b, const std::vector<Segment>& a, double tolerance) {
-    return std::all_of(a.begin(), a.end(),
-                       [&](const Segment& s) { return uncovered(s, b, tolerance).empty(); });
 }
 
 Point ringCentre(const std::vector<Point>& ring) { return centreOf(sidesOf(ring)); }
@@ -119,46 +267,6 @@ std::string figureWords(const std::vector<Point>& ring, double tolerance) {
 }
 
 std::string lineWords(const Segment& s) { return "line from " + point(s.a) + " to " + point(s.b); }
-
-// Joins pieces that continue each other along one straight line, so that a side drawn in two
-// moves is named once.
-std::vector<Segment> joined(std::vector<Segment> pieces, double tolerance) {
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (std::size_t i = 0; i < pieces.size() && !changed; ++i) {
-            for (std::size_t j = i + 1; j < pieces.size() && !changed; ++j) {
-                const Segment& s = pieces[i];
-                const Segment& t = pieces[j];
-                const double ls = s.length(), lt = t.length();
-                if (ls == 0 || lt == 0) {
-                    continue;
-                }
-                const Point u = (s.b - s.a) * (1 / ls), w = (t.b - t.a) * (1 / lt);
-                const bool parallel = std::abs(u.x * w.y - u.y * w.x) < 0.02;
-                const bool onLine =
-                    distanceToSegment(t.a, {s.a - u * 1e6, s.a + u * 1e6}) <= tolerance / 2 &&
-                    distanceToSegment(t.b, {s.a - u * 1e6, s.a + u * 1e6}) <= tolerance / 2;
-                const bool touching = distanceToSegment(t.a, s) <= tolerance ||
-                                      distanceToSegment(t.b, s) <= tolerance ||
-                                      distanceToSegment(s.a, t) <= tolerance;
-                if (!parallel || !onLine || !touching) {
-                    continue;
-                }
-                // The two extremes along the first piece's direction.
-                auto along = [&](Point p) { return (p.x - s.a.x) * u.x + (p.y - s.a.y) * u.y; };
-                const std::vector<Point> ends = {s.a, s.b, t.a, t.b};
-                const auto [low, high] = std::minmax_element(
-                    ends.begin(), ends.end(),
-                    [&](const Point& p, const Point& q) { return along(p) < along(q); });
-                pieces[i] = {*low, *high};
-                pieces.erase(pieces.begin() + static_cast<long>(j));
-                changed = true;
-            }
-        }
-    }
-    return pieces;
-}
 
 Mark segmentsMark(Mark::Side side, std::vector<Segment> segments) {
     Mark mark;
@@ -184,19 +292,19 @@ Mark placeMark(Mark::Side side, Point centre, double radius = 0) {
     return mark;
 }
 
-// Pairs each element of `reference` with the first unpaired one of `pupil` that `same` accepts.
+// Pairs each element of `reference` with the first unpaired one of `pupil` that `same` accepts,
+// looked for among those `near` gives (all that `same` may accept, in order).
 template <typename T>
-std::vector<std::optional<std::size_t>> pairUp(const std::vector<T>& reference,
-                                               const std::vector<T>& pupil,
-                                               std::vector<bool>& pupilTaken,
-                                               const std::function<bool(const T&, const T&)>& same,
-                                               const std::vector<bool>& referenceDone) {
+std::vector<std::optional<std::size_t>> pairUp(
+    const std::vector<T>& reference, const std::vector<T>& pupil, std::vector<bool>& pupilTaken,
+    const std::function<bool(const T&, const T&)>& same, const std::vector<bool>& referenceDone,
+    const std::function<std::vector<std::size_t>(const T&)>& near) {
     std::vector<std::optional<std::size_t>> partner(reference.size());
     for (std::size_t i = 0; i < reference.size(); ++i) {
         if (referenceDone[i]) {
             continue;
         }
-        for (std::size_t j = 0; j < pupil.size(); ++j) {
+        for (std::size_t j : near(reference[i])) {
             if (!pupilTaken[j] && same(reference[i], pupil[j])) {
                 partner[i] = j;
                 pupilTaken[j] = true;
@@ -217,6 +325,8 @@ class Comparer {
         pupilStrokes_ = strokesOf(pupil_);
         refSegments_ = segmentsOf(refStrokes_);
         pupilSegments_ = segmentsOf(pupilStrokes_);
+        refIndex_ = std::make_unique<StrokeIndex>(refStrokes_, tolerance_);
+        pupilIndex_ = std::make_unique<StrokeIndex>(pupilStrokes_, tolerance_);
         compareFills();
         compareStrokes();
         compareRoundItems();
@@ -258,12 +368,22 @@ class Comparer {
         const std::vector<Fill> pupilFills = fillsOf(pupil_, tolerance_);
         std::vector<bool> taken(pupilFills.size(), false);
         std::vector<bool> done(refFills.size(), false);
+        const SpatialGrid near = placeGrid(
+            pupilFills.size(), [&](std::size_t j) { return meanOf(pupilFills[j].corners); },
+            tolerance_);
         const auto partner = pairUp<Fill>(
             refFills, pupilFills, taken,
             [&](const Fill& a, const Fill& b) {
                 return sameRing(a.corners, b.corners, tolerance_);
             },
-            done);
+            done,
+            [&](const Fill& fill) {
+                return near.near(meanOf(fill.corners), tolerance_ + reachBeyond);
+            });
+        // Where the same figure may be elsewhere.
+        const SpatialGrid centres = placeGrid(
+            pupilFills.size(), [&](std::size_t j) { return ringCentre(pupilFills[j].corners); },
+            tolerance_);
         for (std::size_t i = 0; i < refFills.size(); ++i) {
             const Fill& fill = refFills[i];
             const std::string figure = figureWords(fill.corners, tolerance_);
@@ -277,29 +397,35 @@ class Comparer {
                 }
                 continue;
             }
-            if (covers(pupilSegments_, sidesOf(fill.corners), tolerance_)) {
+            if (pupilIndex_->covers(sidesOf(fill.corners))) {
                 add("fill",
                     "the " + figure + " is not filled: it should be filled " +
                         colourName(fill.colour),
                     {fillMark(Mark::Side::missing, fill.corners)});
                 continue;
             }
-            // The same figure elsewhere.
-            bool found = false;
-            for (std::size_t j = 0; j < pupilFills.size() && !found; ++j) {
-                const Fill& theirs = pupilFills[j];
-                const Point by = ringCentre(theirs.corners) - ringCentre(fill.corners);
-                if (taken[j] || !sameRing(moved(fill.corners, by), theirs.corners, tolerance_)) {
-                    continue;
-                }
-                found = taken[j] = true;
+            // The same figure elsewhere: the nearest.
+            const Point centre = ringCentre(fill.corners);
+            const std::optional<std::size_t> there =
+                centres.nearest(centre, [&](std::size_t j) -> std::optional<double> {
+                    const Fill& theirs = pupilFills[j];
+                    const Point by = ringCentre(theirs.corners) - centre;
+                    if (taken[j] || theirs.corners.size() != fill.corners.size() ||
+                        !sameRing(moved(fill.corners, by), theirs.corners, tolerance_)) {
+                        return std::nullopt;
+                    }
+                    return length(by);
+                });
+            if (there) {
+                const Fill& theirs = pupilFills[*there];
+                const Point by = ringCentre(theirs.corners) - centre;
+                taken[*there] = true;
                 refQuiet_.insert(fill.item);
                 pupilQuiet_.insert(theirs.item);
                 addFirst("the filled " + figure + " is " + offsetWords(by, tolerance_ / 3),
                          {fillMark(Mark::Side::missing, fill.corners),
                           fillMark(Mark::Side::extra, theirs.corners)});
-            }
-            if (!found) {
+            } else {
                 refQuiet_.insert(fill.item);
                 add("missing", "the filled " + figure + " is missing",
                     {fillMark(Mark::Side::missing, fill.corners)});
@@ -311,7 +437,7 @@ class Comparer {
             }
             const Fill& theirs = pupilFills[j];
             const std::string figure = figureWords(theirs.corners, tolerance_);
-            if (covers(refSegments_, sidesOf(theirs.corners), tolerance_)) {
+            if (refIndex_->covers(sidesOf(theirs.corners))) {
                 add("fill",
                     "the " + figure + " should not be filled (it is filled " +
                         colourName(theirs.colour) + ")",
@@ -334,45 +460,35 @@ class Comparer {
             const Stroke* pupil;
         };
         std::vector<Look> looks;
+        // What a stroke drawn exactly as another shows is found once, for the one that stands
+        // for them all.
+        std::vector<std::optional<StrokeOutcome>> outcomes(refStrokes_.size());
         for (std::size_t k = 0; k < refStrokes_.size(); ++k) {
             const Stroke& stroke = refStrokes_[k];
             const Segment& s = stroke.segment;
             asked += s.length();
-            std::vector<Segment> alike;
-            for (const Stroke& theirs : pupilStrokes_) {
-                if (sameColour(theirs.colour, stroke.colour) &&
-                    std::abs(theirs.width - stroke.width) < 0.5) {
-                    alike.push_back(theirs.segment);
-                }
+            std::optional<StrokeOutcome>& outcome = outcomes[refIndex_->shownAs(k)];
+            if (!outcome) {
+                outcome = strokeOutcome(stroke);
             }
-            double unmatched = 0;
-            for (const Stretch& stretch : uncovered(s, alike, tolerance_)) {
-                unmatched += stretch.to - stretch.from;
-                const Segment piece{s.at(stretch.from), s.at(stretch.to)};
-                // Of what is not drawn alike, what is drawn at all is drawn otherwise.
-                double reached = 0;
-                auto drawnOtherwise = [&](double from, double to) {
-                    if (to - from <= 0.01) {
-                        return;
-                    }
-                    const Segment part{piece.at(from), piece.at(to)};
-                    looks.push_back({part, &stroke, pupilStrokeAt((part.a + part.b) * 0.5)});
-                };
-                for (const Stretch& gap : uncovered(piece, pupilSegments_, tolerance_)) {
-                    drawnOtherwise(reached, gap.from);
-                    if (!refQuiet_.contains(stroke.item)) {
-                        missing.push_back({piece.at(gap.from), piece.at(gap.to)});
-                        missingFrom.push_back(k);
-                    }
-                    reached = gap.to;
-                }
-                drawnOtherwise(reached, piece.length());
+            if (!refQuiet_.contains(stroke.item)) {
+                missing.insert(missing.end(), outcome->missing.begin(), outcome->missing.end());
+                missingFrom.insert(missingFrom.end(), outcome->missing.size(), k);
             }
-            matched += s.length() - unmatched;
+            for (const auto& [part, theirs] : outcome->looks) {
+                looks.push_back({part, &stroke, theirs});
+            }
+            matched += s.length() - outcome->unmatched;
         }
+        std::vector<std::optional<std::vector<Stretch>>> extraOf(pupilStrokes_.size());
         for (std::size_t k = 0; k < pupilStrokes_.size(); ++k) {
             const Stroke& stroke = pupilStrokes_[k];
-            for (const Stretch& stretch : uncovered(stroke.segment, refSegments_, tolerance_)) {
+            std::optional<std::vector<Stretch>>& stretches = extraOf[pupilIndex_->shownAs(k)];
+            if (!stretches) {
+                stretches =
+                    uncovered(stroke.segment, refIndex_->segmentsNear(stroke.segment), tolerance_);
+            }
+            for (const Stretch& stretch : *stretches) {
                 extraLength += stretch.to - stretch.from;
                 if (!pupilQuiet_.contains(stroke.item)) {
                     extra.push_back(
@@ -411,10 +527,53 @@ class Comparer {
         }
     }
 
+    // How much of a reference stroke is not drawn alike, what of that is not drawn at all and
+    // what is drawn otherwise.
+    struct StrokeOutcome {
+        double unmatched = 0;
+        std::vector<Segment> missing;
+        std::vector<std::pair<Segment, const Stroke*>> looks;  // and the learner's stroke there
+    };
+
+    StrokeOutcome strokeOutcome(const Stroke& stroke) const {
+        const Segment& s = stroke.segment;
+        StrokeOutcome outcome;
+        std::vector<Segment> alike;
+        for (std::size_t j : pupilIndex_->near(s)) {
+            const Stroke& theirs = (*pupilIndex_)[j];
+            if (sameColour(theirs.colour, stroke.colour) &&
+                std::abs(theirs.width - stroke.width) < 0.5) {
+                alike.push_back(theirs.segment);
+            }
+        }
+        for (const Stretch& stretch : uncovered(s, alike, tolerance_)) {
+            outcome.unmatched += stretch.to - stretch.from;
+            const Segment piece{s.at(stretch.from), s.at(stretch.to)};
+            // Of what is not drawn alike, what is drawn at all is drawn otherwise.
+            double reached = 0;
+            auto drawnOtherwise = [&](double from, double to) {
+                if (to - from <= 0.01) {
+                    return;
+                }
+                const Segment part{piece.at(from), piece.at(to)};
+                outcome.looks.push_back({part, pupilStrokeAt((part.a + part.b) * 0.5)});
+            };
+            for (const Stretch& gap :
+                 uncovered(piece, pupilIndex_->segmentsNear(piece), tolerance_)) {
+                drawnOtherwise(reached, gap.from);
+                outcome.missing.push_back({piece.at(gap.from), piece.at(gap.to)});
+                reached = gap.to;
+            }
+            drawnOtherwise(reached, piece.length());
+        }
+        return outcome;
+    }
+
     const Stroke* pupilStrokeAt(Point p) const {
         const Stroke* nearest = nullptr;
         double best = tolerance_;
-        for (const Stroke& stroke : pupilStrokes_) {
+        for (std::size_t k : pupilIndex_->near({p, p})) {
+            const Stroke& stroke = (*pupilIndex_)[k];
             const double d = distanceToSegment(p, stroke.segment);
             if (d <= best) {
                 best = d;
@@ -424,47 +583,142 @@ class Comparer {
         return nearest;
     }
 
+    // The strokes of one group of touching ones in a drawing: a figure of lines.
+    struct Figure {
+        std::vector<Segment> segments;
+        Point centre, low, high;            // and its bounding box
+        std::unique_ptr<SpatialGrid> grid;  // made when first asked for
+
+        const SpatialGrid& byPlace(double tolerance) {
+            if (!grid) {
+                grid = std::make_unique<SpatialGrid>(SpatialGrid::cellFor(segments, tolerance));
+                for (std::size_t k = 0; k < segments.size(); ++k) {
+                    grid->add(k, segments[k]);
+                }
+            }
+            return *grid;
+        }
+    };
+
+    // The figures of the groups `group` names, by group.
+    static std::map<std::size_t, Figure> figuresOf(const std::vector<std::size_t>& group,
+                                                   const std::vector<Segment>& segments) {
+        std::map<std::size_t, Figure> figures;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            figures[group[i]].segments.push_back(segments[i]);
+        }
+        for (auto& [which, figure] : figures) {
+            figure.centre = centreOf(figure.segments);
+            // A segment drawn again exactly over itself covers and is covered as it was.
+            std::unordered_set<std::array<double, 4>, NumbersHash> seen;
+            std::erase_if(figure.segments, [&](const Segment& s) {
+                return !seen.insert({s.a.x, s.a.y, s.b.x, s.b.y}).second;
+            });
+            figure.low = figure.high = figure.segments.front().a;
+            for (const Segment& s : figure.segments) {
+                for (const Point& p : {s.a, s.b}) {
+                    figure.low = {std::min(figure.low.x, p.x), std::min(figure.low.y, p.y)};
+                    figure.high = {std::max(figure.high.x, p.x), std::max(figure.high.y, p.y)};
+                }
+            }
+        }
+        return figures;
+    }
+
+    // Every stretch of every segment of `a`, moved by `aBy`, lies within the tolerance of some
+    // segment of `b`, moved by `bBy`.
+    bool covers(Figure& b, Point bBy, const Figure& a, Point aBy) const {
+        const SpatialGrid& grid = b.byPlace(tolerance_);
+        const Point back = Point{} - bBy;
+        return std::all_of(a.segments.begin(), a.segments.end(), [&](const Segment& original) {
+            const Segment s = {original.a + aBy, original.b + aBy};
+            std::vector<Segment> covering;
+            for (std::size_t k : grid.near({s.a + back, s.b + back}, tolerance_ + reachBeyond)) {
+                const Segment& t = b.segments[k];
+                covering.push_back({t.a + bBy, t.b + bBy});
+            }
+            return uncovered(s, covering, tolerance_).empty();
+        });
+    }
+
     // A figure of lines that is wholly missing where the reference has it and wholly there,
-    // the same, somewhere else: named once, as moved. Its pieces are taken out of the lists.
+    // the same, somewhere else (the nearest such): named once, as moved. Its pieces are taken
+    // out of the lists.
     void findMovedFigures(std::vector<Segment>& missing, std::vector<std::size_t>& missingFrom,
                           std::vector<Segment>& extra, std::vector<std::size_t>& extraFrom) {
+        if (missingFrom.empty() || extraFrom.empty()) {
+            return;
+        }
         const std::vector<std::size_t> refGroup = touchingGroups(refSegments_, tolerance_);
         const std::vector<std::size_t> pupilGroup = touchingGroups(pupilSegments_, tolerance_);
-        auto members = [](const std::vector<std::size_t>& group, std::size_t which,
-                          const std::vector<Segment>& segments) {
-            std::vector<Segment> found;
-            for (std::size_t i = 0; i < group.size(); ++i) {
-                if (group[i] == which) {
-                    found.push_back(segments[i]);
-                }
-            }
-            return found;
+        std::map<std::size_t, Figure> ours = figuresOf(refGroup, refSegments_);
+        std::map<std::size_t, Figure> theirs = figuresOf(pupilGroup, pupilSegments_);
+        // The learner's figures with extra pieces, by their middles.
+        std::vector<std::size_t> candidates;
+        for (std::size_t e : extraFrom) {
+            candidates.push_back(pupilGroup[e]);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        // Figures the same when moved have bounding boxes of the same size, within twice the
+        // tolerance (and the length of a gap too short to count): they are kept by size.
+        const double sizeSlack = 2 * tolerance_ + 0.1;
+        using Size = std::pair<std::int64_t, std::int64_t>;
+        auto sizeOf = [&](const Figure& figure) {
+            auto step = [&](double length) {
+                return static_cast<std::int64_t>(
+                    std::floor(std::clamp(length / sizeSlack, -1e15, 1e15)));
+            };
+            return Size{step(figure.high.x - figure.low.x), step(figure.high.y - figure.low.y)};
         };
-        std::set<std::size_t> refDone, pupilDone;
+        const Shelves<Size> middles(
+            candidates.size(), [&](std::size_t c) { return sizeOf(theirs.at(candidates[c])); },
+            [&](std::size_t c) { return theirs.at(candidates[c]).centre; }, tolerance_);
+        std::set<std::size_t> refDone, pupilDone, refTried;
         for (std::size_t m : missingFrom) {
             const std::size_t r = refGroup[m];
-            if (refDone.contains(r)) {
+            if (!refTried.insert(r).second) {
                 continue;
             }
-            const std::vector<Segment> figure = members(refGroup, r, refSegments_);
-            for (std::size_t e : extraFrom) {
-                const std::size_t p = pupilGroup[e];
-                if (pupilDone.contains(p)) {
-                    continue;
+            Figure& figure = ours.at(r);
+            const Point size = figure.high - figure.low;
+            auto fits = [&](std::size_t c) -> std::optional<double> {
+                const std::size_t p = candidates[c];
+                Figure& other = theirs.at(p);
+                const Point by = other.centre - figure.centre;
+                const Point otherSize = other.high - other.low;
+                if (pupilDone.contains(p) || length(by) <= tolerance_ ||
+                    std::abs(size.x - otherSize.x) > sizeSlack ||
+                    std::abs(size.y - otherSize.y) > sizeSlack || !covers(other, {}, figure, by) ||
+                    !covers(figure, by, other, {})) {
+                    return std::nullopt;
                 }
-                const std::vector<Segment> theirs = members(pupilGroup, p, pupilSegments_);
-                const Point by = centreOf(theirs) - centreOf(figure);
-                if (length(by) <= tolerance_ || !covers(theirs, moved(figure, by), tolerance_) ||
-                    !covers(moved(figure, by), theirs, tolerance_)) {
-                    continue;
+                return length(by);
+            };
+            // The nearest of the sizes around this one's, the first among equally near ones.
+            std::optional<std::pair<double, std::size_t>> there;
+            const Size own = sizeOf(figure);
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    const auto found =
+                        middles.nearest({own.first + dx, own.second + dy}, figure.centre, fits);
+                    if (found && (!there || *found < *there)) {
+                        there = found;
+                    }
                 }
-                refDone.insert(r);
-                pupilDone.insert(p);
-                addFirst("the " + figureOfLines(figure) + " is " + offsetWords(by, tolerance_ / 3),
-                         {segmentsMark(Mark::Side::missing, figure),
-                          segmentsMark(Mark::Side::extra, theirs)});
-                break;
             }
+            if (!there) {
+                continue;
+            }
+            const std::size_t p = candidates[there->second];
+            const Figure& other = theirs.at(p);
+            const Point by = other.centre - figure.centre;
+            refDone.insert(r);
+            pupilDone.insert(p);
+            addFirst(
+                "the " + figureOfLines(figure.segments) + " is " + offsetWords(by, tolerance_ / 3),
+                {segmentsMark(Mark::Side::missing, figure.segments),
+                 segmentsMark(Mark::Side::extra, other.segments)});
         }
         auto drop = [](std::vector<Segment>& pieces, std::vector<std::size_t>& from,
                        const std::vector<std::size_t>& group, const std::set<std::size_t>& done) {
@@ -493,9 +747,25 @@ class Comparer {
         std::vector<Point> ring = {sides.front().a, sides.front().b};
         std::vector<bool> used(sides.size(), false);
         used[0] = true;
+        std::vector<Segment> ends;
+        for (const Segment& side : sides) {
+            ends.push_back({side.a, side.a});
+            ends.push_back({side.b, side.b});
+        }
+        const SpatialGrid grid = placeGrid(
+            ends.size(), [&](std::size_t k) { return ends[k].a; }, tolerance_);
         for (std::size_t step = 1; step < sides.size(); ++step) {
             bool next = false;
-            for (std::size_t i = 0; i < sides.size() && !next; ++i) {
+            std::vector<std::size_t> near;
+            for (std::size_t end : grid.near(ring.back(), tolerance_ + reachBeyond)) {
+                near.push_back(end / 2);
+            }
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            for (std::size_t i : near) {
+                if (next) {
+                    break;
+                }
                 if (used[i]) {
                     continue;
                 }
@@ -572,7 +842,7 @@ class Comparer {
                 return how;
             },
             words, [](const Item& item) { return item.centre; },
-            [](const Item& item) { return item.rx; });
+            [](const Item& item) { return item.rx; }, [](const Item& item) { return item.kind; });
     }
 
     // Texts, pictures and push buttons: each stands at a point.
@@ -623,7 +893,10 @@ class Comparer {
                 }
                 return how;
             },
-            words, [](const Item& item) { return item.point; }, [](const Item&) { return 0.0; });
+            words, [](const Item& item) { return item.point; }, [](const Item&) { return 0.0; },
+            [](const Item& item) {
+                return item.kind + '\n' + item.text + '\n' + item.pixels + '\n' + item.anchor;
+            });
     }
 
     static std::string fontWords(const TextFont& font) {
@@ -667,11 +940,13 @@ class Comparer {
                 return "agent (" + agent.shape + ") at " + point(agent.position) + " facing " +
                        number(agent.heading) + "°";
             },
-            [](const Agent& agent) { return agent.position; }, [](const Agent&) { return 0.0; });
+            [](const Agent& agent) { return agent.position; }, [](const Agent&) { return 0.0; },
+            [](const Agent& agent) { return agent.shape; });
     }
 
     // Things that match one to one: the same one is fine or looks otherwise (`how`), one alike
-    // elsewhere has moved, the rest are missing or extra.
+    // elsewhere (the nearest) has moved, the rest are missing or extra. Those alike have the
+    // same `kindOf`.
     template <typename T>
     void compareSets(std::vector<T> ours, std::vector<T> theirs,
                      const std::function<bool(const T&, const T&)>& same,
@@ -679,18 +954,36 @@ class Comparer {
                      const std::function<std::vector<std::string>(const T&, const T&)>& how,
                      const std::function<std::string(const T&)>& words,
                      const std::function<Point(const T&)>& place,
-                     const std::function<double(const T&)>& radius) {
-        // One drawn again over itself shows once, as drawn last.
+                     const std::function<double(const T&)>& radius,
+                     const std::function<std::string(const T&)>& kindOf) {
+        // One drawn again over itself shows once, as drawn last. The same ones stand within
+        // the tolerance of each other.
+        const double reach = tolerance_ + reachBeyond;
         for (std::vector<T>* side : {&ours, &theirs}) {
+            const std::vector<T>& all = *side;
+            const SpatialGrid grid = placeGrid(
+                all.size(), [&](std::size_t k) { return place(all[k]); }, tolerance_);
             std::vector<T> shown;
-            for (const T& element : *side) {
-                std::erase_if(shown, [&](const T& earlier) { return same(earlier, element); });
-                shown.push_back(element);
+            for (std::size_t k = 0; k < all.size(); ++k) {
+                const std::vector<std::size_t> near = grid.near(place(all[k]), reach);
+                if (std::none_of(near.begin(), near.end(), [&](std::size_t later) {
+                        return later > k && same(all[k], all[later]);
+                    })) {
+                    shown.push_back(all[k]);
+                }
             }
             *side = std::move(shown);
         }
         std::vector<bool> taken(theirs.size(), false), done(ours.size(), false);
-        const auto partner = pairUp<T>(ours, theirs, taken, same, done);
+        const SpatialGrid places = placeGrid(
+            theirs.size(), [&](std::size_t j) { return place(theirs[j]); }, tolerance_);
+        const auto partner = pairUp<T>(ours, theirs, taken, same, done, [&](const T& element) {
+            return places.near(place(element), reach);
+        });
+        // Those alike are of one kind.
+        const Shelves<std::string> kinds(
+            theirs.size(), [&](std::size_t j) { return kindOf(theirs[j]); },
+            [&](std::size_t j) { return place(theirs[j]); }, tolerance_);
         for (std::size_t i = 0; i < ours.size(); ++i) {
             if (!partner[i]) {
                 continue;
@@ -701,18 +994,27 @@ class Comparer {
                     {placeMark(Mark::Side::missing, place(ours[i]), radius(ours[i]))});
             }
         }
-        const auto elsewhere = pairUp<T>(ours, theirs, taken, alike, done);
         for (std::size_t i = 0; i < ours.size(); ++i) {
             if (done[i]) {
                 continue;
             }
             const std::vector<Mark> missingMark = {
                 placeMark(Mark::Side::missing, place(ours[i]), radius(ours[i]))};
-            if (!elsewhere[i]) {
+            // One alike elsewhere: the nearest.
+            const Point here = place(ours[i]);
+            const auto elsewhere =
+                kinds.nearest(kindOf(ours[i]), here, [&](std::size_t j) -> std::optional<double> {
+                    if (taken[j] || !alike(ours[i], theirs[j])) {
+                        return std::nullopt;
+                    }
+                    return distance(here, place(theirs[j]));
+                });
+            if (!elsewhere) {
                 add("missing", "the " + words(ours[i]) + " is missing", missingMark);
                 continue;
             }
-            const T& there = theirs[*elsewhere[i]];
+            taken[elsewhere->second] = true;
+            const T& there = theirs[elsewhere->second];
             std::vector<Mark> marks = missingMark;
             marks.push_back(placeMark(Mark::Side::extra, place(there), radius(there)));
             add("moved", "the " + words(ours[i]) + " is at " + point(place(there)) + " instead",
@@ -732,6 +1034,7 @@ class Comparer {
     double tolerance_;
     std::vector<Stroke> refStrokes_, pupilStrokes_;
     std::vector<Segment> refSegments_, pupilSegments_;
+    std::unique_ptr<StrokeIndex> refIndex_, pupilIndex_;
     // Items whose outline a difference of their filled figure already names.
     std::set<std::size_t> refQuiet_, pupilQuiet_;
     std::vector<Difference> first_;

@@ -1,8 +1,13 @@
 #include "geometry.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <set>
+#include <unordered_map>
+
+#include "spatial_grid.hpp"
 
 namespace zib::grade {
 
@@ -148,25 +153,57 @@ std::vector<Stretch> uncovered(const Segment& s, const std::vector<Segment>& cov
 }
 
 std::vector<Point> corners(std::vector<Point> ring, double tolerance) {
-    bool changed = true;
-    while (changed && ring.size() >= 3) {
-        changed = false;
-        for (std::size_t i = 0; i < ring.size() && ring.size() >= 3; ++i) {
-            const Point before = ring[(i + ring.size() - 1) % ring.size()];
-            const Point here = ring[i];
-            const Point after = ring[(i + 1) % ring.size()];
-            const bool repeated = distance(before, here) <= tolerance;
-            // A corner that a straight side runs through, however the side was drawn.
-            const bool straight = distanceToSegment(here, {before, after}) <= tolerance / 2 &&
-                                  distance(before, after) > tolerance;
-            if (repeated || straight) {
-                ring.erase(ring.begin() + static_cast<long>(i));
-                changed = true;
-                break;
+    // Again and again the first corner (in the ring's order) that repeats the one before it or
+    // lies on a straight side goes. Only the corners beside one that went can change, so the
+    // corners that may go are kept in order, with the ring as a list of neighbours.
+    const std::size_t n = ring.size();
+    if (n < 3) {
+        return ring;
+    }
+    std::vector<std::size_t> before(n), after(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        before[i] = (i + n - 1) % n;
+        after[i] = (i + 1) % n;
+    }
+    auto goes = [&](std::size_t i) {
+        const Point b = ring[before[i]], here = ring[i], a = ring[after[i]];
+        const bool repeated = distance(b, here) <= tolerance;
+        // A corner that a straight side runs through, however the side was drawn.
+        const bool straight =
+            distanceToSegment(here, {b, a}) <= tolerance / 2 && distance(b, a) > tolerance;
+        return repeated || straight;
+    };
+    std::set<std::size_t> going;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (goes(i)) {
+            going.insert(i);
+        }
+    }
+    std::vector<bool> gone(n, false);
+    std::size_t left = n;
+    while (!going.empty() && left >= 3) {
+        const std::size_t i = *going.begin();
+        going.erase(going.begin());
+        gone[i] = true;
+        --left;
+        const std::size_t b = before[i], a = after[i];
+        after[b] = a;
+        before[a] = b;
+        for (std::size_t k : {b, a}) {
+            if (left >= 3 && goes(k)) {
+                going.insert(k);
+            } else {
+                going.erase(k);
             }
         }
     }
-    return ring;
+    std::vector<Point> kept;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!gone[i]) {
+            kept.push_back(ring[i]);
+        }
+    }
+    return kept;
 }
 
 bool sameRing(const std::vector<Point>& a, const std::vector<Point>& b, double tolerance) {
@@ -175,9 +212,12 @@ bool sameRing(const std::vector<Point>& a, const std::vector<Point>& b, double t
         return false;
     }
     for (std::size_t start = 0; start < n; ++start) {
+        if (distance(a[0], b[start]) > tolerance) {
+            continue;  // the first corner is not here, whichever way the ring runs
+        }
         for (int direction : {1, -1}) {
             bool same = true;
-            for (std::size_t i = 0; i < n && same; ++i) {
+            for (std::size_t i = 1; i < n && same; ++i) {
                 const std::size_t j =
                     (start + (direction == 1 ? i : n - i)) % n;  // n - i: going backwards
                 same = distance(a[i], b[j]) <= tolerance;
@@ -216,16 +256,36 @@ std::vector<std::size_t> touchingGroups(const std::vector<Segment>& segments, do
         }
         return i;
     };
+    // A segment drawn again exactly over itself touches what it touches: it joins its first
+    // drawing's group at once, and only the first drawings are looked at.
+    std::unordered_map<std::array<double, 4>, std::size_t, NumbersHash> first;
+    SpatialGrid grid(SpatialGrid::cellFor(segments, tolerance));
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        for (std::size_t j = i + 1; j < segments.size(); ++j) {
-            const Segment& s = segments[i];
+        const Segment& s = segments[i];
+        const auto [at, added] = first.try_emplace({s.a.x, s.a.y, s.b.x, s.b.y}, i);
+        if (!added) {
+            parent[root(i)] = root(at->second);
+            continue;
+        }
+        const double reach = tolerance + 0.01;
+        for (std::size_t j : grid.near(s, reach)) {
             const Segment& t = segments[j];
+            if (root(i) == root(j)) {
+                continue;  // together already
+            }
+            const bool apart = std::min(t.a.x, t.b.x) > std::max(s.a.x, s.b.x) + reach ||
+                               std::max(t.a.x, t.b.x) < std::min(s.a.x, s.b.x) - reach ||
+                               std::min(t.a.y, t.b.y) > std::max(s.a.y, s.b.y) + reach ||
+                               std::max(t.a.y, t.b.y) < std::min(s.a.y, s.b.y) - reach;
             // Touching: an end of one lies on the other.
-            if (distanceToSegment(s.a, t) <= tolerance || distanceToSegment(s.b, t) <= tolerance ||
-                distanceToSegment(t.a, s) <= tolerance || distanceToSegment(t.b, s) <= tolerance) {
+            if (!apart &&
+                (distanceToSegment(s.a, t) <= tolerance || distanceToSegment(s.b, t) <= tolerance ||
+                 distanceToSegment(t.a, s) <= tolerance ||
+                 distanceToSegment(t.b, s) <= tolerance)) {
                 parent[root(i)] = root(j);
             }
         }
+        grid.add(i, s);
     }
     std::vector<std::size_t> group(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i) {

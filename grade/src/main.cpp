@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "class/class_command.hpp"
 #include "compare_command.hpp"
 #include "run_command.hpp"
 #include "usage_error.hpp"
@@ -13,9 +14,11 @@ namespace {
 constexpr const char* usage =
     "usage: zib-grade run [--keys \"KEY ...\"] [--click X,Y[,BUTTON]]... [--answer TEXT]...\n"
     "                     [--timeout SECONDS] [--private-display] [--normal-pace]\n"
+    "                     [--no-sandbox]\n"
     "                     --save DRAWING.json -- PROGRAM [ARGUMENTS]\n"
     "       zib-grade compare REFERENCE.json DRAWING.json [--tolerance PX] [--ignore-colour]\n"
-    "                     [--with-agents] [--json] [--picture FILE.svg]\n";
+    "                     [--with-agents] [--json] [--picture FILE.svg]\n"
+    "       zib-grade class EXERCISE.json SUBMISSIONS/ [--jobs N] [--out FOLDER]\n";
 
 }  // namespace
 
@@ -32,6 +35,9 @@ int main(int argc, char** argv) {
         }
         if (args[0] == "compare") {
             return zib::grade::compareCommand(rest);
+        }
+        if (args[0] == "class") {
+            return zib::grade::classCommand(rest);
         }
         throw zib::grade::UsageError("unknown command \"" + args[0] + "\"");
     } catch (const zib::grade::UsageError& error) {

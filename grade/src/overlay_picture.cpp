@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shown_text.hpp"
+
 namespace zib::grade {
 
 namespace {
@@ -27,9 +29,11 @@ std::string num(double value) {
     return out;
 }
 
+// A text as XML character data: any text, since what XML cannot hold (controls, non-characters,
+// bytes that are no UTF-8) is shown as its escape first.
 std::string escaped(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    for (char c : shownText(text)) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -88,7 +92,7 @@ class Overlay {
     }
 
     std::string finish() const {
-        const int h = height_ + legendHeight;
+        const long long h = static_cast<long long>(height_) + legendHeight;
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
                std::to_string(width_) + "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " +

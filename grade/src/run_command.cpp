@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +14,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "checked_number.hpp"
 #include "child_process.hpp"
+#include "interruption.hpp"
+#include "kept_output.hpp"
+#include "key_names.hpp"
 #include "private_display.hpp"
+#include "sandbox.hpp"
+#include "scratch_folder.hpp"
+#include "shown_text.hpp"
+#include "untrusted_file.hpp"
 #include "usage_error.hpp"
 #include "zib/grading.hpp"
 #include "zib/zib_error.hpp"
@@ -27,39 +36,35 @@ struct RunOptions {
     GradingPlan plan;
     double timeoutSeconds = 30;
     bool privateDisplay = false;
+    bool sandboxed = true;
     std::vector<std::string> program;
 };
 
-double positiveNumber(const std::string& text, const std::string& option) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(value > 0)) {
-        throw UsageError(option + " takes a positive number, not \"" + text + "\"");
-    }
-    return value;
-}
+// The longest time limit: a day, far beyond any exercise, and a time every clock can count.
+constexpr double longestTimeout = 24 * 60 * 60;
 
 GradingPlan::Input clickAt(const std::string& text) {
     // X,Y or X,Y,BUTTON
-    GradingPlan::Input click{GradingPlan::Input::Kind::click, {}};
-    std::vector<double> numbers;
-    std::stringstream parts(text);
-    for (std::string part; std::getline(parts, part, ',');) {
-        char* end = nullptr;
-        numbers.push_back(std::strtod(part.c_str(), &end));
-        if (part.empty() || *end != '\0') {
-            numbers.clear();
-            break;
-        }
+    const std::string wrong =
+        "--click takes X,Y or X,Y,BUTTON in pool coordinates (within 1000000 px of the origin, "
+        "BUTTON 1 to 5), not \"" +
+        shortened(shownText(text), 60) + "\"";
+    std::vector<std::string> parts;
+    std::stringstream words(text);
+    for (std::string part; std::getline(words, part, ',');) {
+        parts.push_back(part);
     }
-    if (numbers.size() != 2 && numbers.size() != 3) {
-        throw UsageError("--click takes X,Y or X,Y,BUTTON in pool coordinates, not \"" + text +
-                         "\"");
+    if (parts.size() != 2 && parts.size() != 3) {
+        throw UsageError(wrong);
     }
-    click.x = numbers[0];
-    click.y = numbers[1];
-    click.button = numbers.size() == 3 ? static_cast<int>(numbers[2]) : 1;
-    return click;
+    const double farthest = GradingPlan::Input::farthest;
+    const std::optional<double> x = numberIn(parts[0], -farthest, farthest);
+    const std::optional<double> y = numberIn(parts[1], -farthest, farthest);
+    const std::optional<int> button = parts.size() == 3 ? wholeNumberIn(parts[2], 1, 5) : 1;
+    if (!x || !y || !button) {
+        throw UsageError(wrong);
+    }
+    return {GradingPlan::Input::Kind::click, {}, *x, *y, *button};
 }
 
 RunOptions parse(const std::vector<std::string>& args) {
@@ -80,6 +85,7 @@ RunOptions parse(const std::vector<std::string>& args) {
         if (arg == "--keys") {
             std::stringstream keys(value(arg));
             for (std::string key; keys >> key;) {
+                checkKeyName(key);
                 options.plan.inputs.push_back({GradingPlan::Input::Kind::key, key});
             }
         } else if (arg == "--click") {
@@ -87,11 +93,21 @@ RunOptions parse(const std::vector<std::string>& args) {
         } else if (arg == "--answer") {
             options.plan.answers.push_back(value(arg));
         } else if (arg == "--timeout") {
-            options.timeoutSeconds = positiveNumber(value(arg), arg);
+            const std::string& text = value(arg);
+            const std::optional<double> seconds = numberIn(text, 0, longestTimeout);
+            if (!seconds || *seconds <= 0) {
+                throw UsageError(
+                    "--timeout takes a number of seconds above 0, at most 86400, "
+                    "not \"" +
+                    shortened(shownText(text), 40) + "\"");
+            }
+            options.timeoutSeconds = *seconds;
         } else if (arg == "--save") {
             options.plan.drawing = value(arg);
         } else if (arg == "--private-display") {
             options.privateDisplay = true;
+        } else if (arg == "--no-sandbox") {
+            options.sandboxed = false;
         } else if (arg == "--normal-pace") {
             options.plan.fast = false;
         } else {
@@ -110,47 +126,34 @@ RunOptions parse(const std::vector<std::string>& args) {
     return options;
 }
 
-// A folder of the grader's own for the program's notes, gone with the grading.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zib-grade-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error(std::string("no scratch folder: ") + ::strerror(errno));
-        }
-        path_ = pattern;
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+// How much of the files the module writes under the plan the grader takes at most.
+constexpr std::size_t notesBytes = 1 << 20;
+constexpr std::size_t savedBytes = sandbox::fileBytes;
 
-  private:
-    std::string path_;
-};
-
-std::vector<std::string> linesOf(const std::string& file) {
-    std::ifstream in(file);
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
+    std::stringstream in(text);
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
     return lines;
 }
 
-// Output a person reads, each line of it indented under a heading.
-void printIndented(const std::string& heading, const std::string& text) {
-    if (text.empty()) {
+// What the program wrote, as a person reads it: each line indented under a heading, and the
+// part before the last lines only counted.
+void printIndented(const std::string& what, const KeptOutput& output) {
+    if (output.total() == 0) {
         return;
     }
-    std::cout << heading << "\n";
-    std::stringstream lines(text);
+    std::cout << "Its " << what;
+    if (output.notShown() > 0) {
+        std::cout << " (" << output.notShown() << " of its " << output.total()
+                  << " bytes before these lines not shown)";
+    }
+    std::cout << ":\n";
+    std::stringstream lines(output.shown());
     for (std::string line; std::getline(lines, line);) {
-        std::cout << "  " << line << "\n";
+        std::cout << "  " << line << "\n";  // escaped by KeptOutput::shown()
     }
 }
 
@@ -159,14 +162,49 @@ std::string signalName(int number) {
     return name ? name : "signal " + std::to_string(number);
 }
 
-}  // namespace
+// One file the module saved, taken from the folder it saved into and put where the teacher asked
+// for it; the reason when it cannot be.
+std::optional<std::string> takeSaved(const std::string& saved, const std::string& destination) {
+    const UntrustedRead read = readUntrustedFile(saved, savedBytes);
+    if (!read.content) {
+        return "its saved " + std::filesystem::path(saved).filename().string() +
+               " cannot be read: " + read.failure;
+    }
+    if (const auto failure = writeFileWhole(destination, *read.content)) {
+        return "cannot write " + destination + ": " + *failure;
+    }
+    return std::nullopt;
+}
 
-int runCommand(const std::vector<std::string>& args) {
-    const RunOptions options = parse(args);
+int runGraded(const RunOptions& options) {
     const std::string& name = options.program.front();
+    std::vector<std::string> program = options.program;
+    if (options.sandboxed) {
+        if (const auto missing = sandbox::missingTools()) {
+            std::cout << "zib-grade: no sandbox for " << name << ": " << *missing
+                      << "; --no-sandbox runs it without one\n";
+            return 2;
+        }
+        const sandbox::Resolved resolved = sandbox::resolveProgram(name);
+        if (!resolved.failure.empty()) {
+            std::cout << "zib-grade: " << name << " could not be started: " << resolved.failure
+                      << "\n";
+            return 2;
+        }
+        program.front() = resolved.path;
+    }
     ScratchFolder scratch;
+    // What the module saves goes into a folder of the grader's; the teacher's folder stays out of
+    // the program's reach.
+    const std::string savedIn = scratch.file("saved");
+    if (::mkdir(savedIn.c_str(), 0700) != 0) {
+        throw std::runtime_error("no scratch folder: " + std::string(::strerror(errno)));
+    }
+    const std::string planFolder = options.sandboxed ? sandbox::outputFolderInside : savedIn;
     GradingPlan plan = options.plan;
-    plan.report = scratch.file("report.txt");
+    plan.drawing = planFolder + "/drawing.json";
+    plan.picture = options.plan.picture.empty() ? "" : planFolder + "/picture.png";
+    plan.report = planFolder + "/notes.txt";
     std::string planText;
     try {
         planText = plan.text();
@@ -175,18 +213,55 @@ int runCommand(const std::vector<std::string>& args) {
     }
 
     std::unique_ptr<PrivateDisplay> display;
-    std::vector<std::string> settings = {std::string(GRADE_SWITCH) + "=" + planText};
+    ChildSetup child;
+    child.settings = {std::string(GRADE_SWITCH) + "=" + planText};
+    child.timeoutSeconds = options.timeoutSeconds;
+    child.spared = {scratch.keeper()};
     const char* shown = std::getenv("DISPLAY");
-    if (options.privateDisplay || shown == nullptr || *shown == '\0') {
+    // In the sandbox always a server of the grader's own: the teacher's screen is out of reach.
+    if (options.sandboxed || options.privateDisplay || shown == nullptr || *shown == '\0') {
         display = std::make_unique<PrivateDisplay>();
-        settings.push_back("DISPLAY=" + display->name());
+        child.settings.push_back("DISPLAY=" + display->name());
+        child.spared.push_back(display->pid());
     }
-    const ChildOutcome outcome = runChild(options.program, settings, options.timeoutSeconds);
+    if (options.sandboxed) {
+        constexpr int infoFd = 3;
+        child.argv =
+            sandbox::command({program, display->socket(), savedIn, options.timeoutSeconds}, infoFd);
+        child.infoFd = infoFd;
+        const std::vector<std::string> inside = sandbox::environment();
+        child.settings.insert(child.settings.end(), inside.begin(), inside.end());
+    } else {
+        child.argv = program;
+    }
+    ChildOutcome outcome = runChild(child);
     display.reset();
+    if (options.sandboxed) {
+        sandbox::unwrapStatus(outcome.exitStatus, outcome.signal);
+    }
+
+    if (outcome.interruptedBy != 0) {
+        std::cout << "zib-grade: stopped by " << signalName(outcome.interruptedBy) << "; " << name
+                  << " was stopped with it\n";
+        return 2;
+    }
+    // bwrap says that the sandbox stands once it is made; what fails before (or as bwrap builds
+    // the program's view) is bwrap's one line on standard error.
+    const std::vector<std::string> said = linesOf(outcome.standardError.shown());
+    const bool bwrapFailed =
+        outcome.exitStatus == 1 && !said.empty() && said.front().rfind("bwrap: ", 0) == 0;
+    if (options.sandboxed && outcome.started && !outcome.timedOut &&
+        (outcome.info.empty() || bwrapFailed)) {
+        std::cout << "zib-grade: the sandbox for " << name << " cannot be started ("
+                  << (said.empty() ? "bwrap failed" : said.front())
+                  << "): it needs user namespaces; --no-sandbox runs it without one\n";
+        return 2;
+    }
 
     bool saved = false;
     std::vector<std::string> notes;
-    for (const std::string& line : linesOf(plan.report)) {
+    const UntrustedRead notesFile = readUntrustedFile(savedIn + "/notes.txt", notesBytes);
+    for (const std::string& line : linesOf(notesFile.content.value_or(""))) {
         if (line == "saved") {
             saved = true;
         } else if (line.rfind("unanswered ", 0) == 0) {
@@ -196,16 +271,11 @@ int runCommand(const std::vector<std::string>& args) {
             notes.push_back(line.substr(7));
         }
     }
-    const bool uncaught =
-        outcome.standardError.find("zib: error in event handler") != std::string::npos ||
-        outcome.standardError.find("terminate called") != std::string::npos;
+    const bool uncaught = outcome.standardError.contains("zib: error in event handler") ||
+                          outcome.standardError.contains("terminate called");
     // An error of the module that the program did not catch ends it with status 1 and its one
-    // line last: "zib: 300, 0, 0 is no valid color".
-    std::string lastLine = outcome.standardError;
-    if (!lastLine.empty() && lastLine.back() == '\n') {
-        lastLine.pop_back();
-    }
-    lastLine.erase(0, lastLine.rfind('\n') + 1);  // npos + 1 is 0: a single line stays whole
+    // line last, shown escaped like the rest: "zib: 300, 0, 0 is no valid color".
+    const std::string lastLine = said.empty() ? std::string() : said.back();
     const bool endedWithError = outcome.exitStatus == 1 && lastLine.rfind("zib: ", 0) == 0;
 
     std::string verdict;
@@ -221,28 +291,64 @@ int runCommand(const std::vector<std::string>& args) {
         verdict = name + " ended with an error: " + lastLine.substr(5);
     } else if (uncaught) {
         verdict = name + " reported an error that it did not handle";
+    } else if (!notesFile.content && !notesFile.missing) {
+        verdict = name + " left its grading notes unreadable: " + notesFile.failure;
     } else if (!saved) {
         verdict = name + " ended without a drawing to save (did it open a window?)";
+    } else if (const auto failure = takeSaved(savedIn + "/drawing.json", options.plan.drawing)) {
+        verdict = name + ": " + *failure;
+    } else if (!options.plan.picture.empty()) {
+        if (const auto pictureFailure = takeSaved(savedIn + "/picture.png", options.plan.picture)) {
+            verdict = name + ": " + *pictureFailure;
+        }
+    }
+    // The program saw its own folder whole: where that is the teacher's, it saw the drawings.
+    if (const auto seen =
+            options.sandboxed ? sandbox::programFolder(program.front()) : std::nullopt) {
+        const std::string drawingFolder = std::filesystem::path(options.plan.drawing).parent_path();
+        if ((drawingFolder + "/").rfind(*seen + "/", 0) == 0) {
+            notes.push_back(name + " could read the files of its folder " + *seen + ", where " +
+                            options.plan.drawing +
+                            " goes: keep each learner's program in a folder of its own");
+        }
     }
     const bool good = verdict.empty();
     if (good) {
-        std::cout << "zib-grade: the drawing of " << name << " is saved in " << plan.drawing
-                  << " (the window's picture in " << plan.picture << ")\n";
+        std::cout << "zib-grade: the drawing of " << name << " is saved in " << options.plan.drawing
+                  << " (the window's picture in " << options.plan.picture << ")\n";
     } else {
         std::cout << "zib-grade: " << verdict << "\n";
     }
     for (const std::string& note : notes) {
-        std::cout << "zib-grade: " << note << "\n";
+        std::cout << "zib-grade: " << shownText(note) << "\n";
     }
     if (good && outcome.exitStatus != 0) {
         std::cout << "zib-grade: " << name << " ended with exit status " << outcome.exitStatus
                   << "\n";
     }
-    printIndented("Its standard error:", outcome.standardError);
+    // What the program wrote is told when it helps to see why it went wrong, and then cut.
     if (!good) {
-        printIndented("Its standard output:", outcome.standardOutput);
+        printIndented("standard error", outcome.standardError);
+        printIndented("standard output", outcome.standardOutput);
     }
     return good ? 0 : 2;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& args) {
+    const RunOptions options = parse(args);
+    interruption::watch();
+    int status = 2;
+    try {
+        status = runGraded(options);
+    } catch (...) {
+        interruption::endLikeIt();
+        throw;
+    }
+    // Everything the run started is gone now; a signal that stopped it ends the grader too.
+    interruption::endLikeIt();
+    return status;
 }
 
 }  // namespace zib::grade

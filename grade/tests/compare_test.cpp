@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "grading.hpp"
 
 // The house exercise drawn in many hands, each compared with the reference hand: equal when it
-// looks the same however it was drawn, different with the words a learner reads first.
+// looks the same however it was drawn, different with the words a learner reads first. Then a
+// table of small drawings, one difference of each kind that compare promises to find, with every
+// message, the matched share and the picture's marks.
 namespace zib::grade::testing {
 namespace {
+
+const std::string black = "#000000", blue = "#0000ff";
 
 struct Hand {
     std::string name;
@@ -113,11 +120,316 @@ TEST_F(CompareOptions, SpeaksToALearnerAndDrawsThePicture) {
     EXPECT_EQ(same.output.rfind("The drawing is the same as the reference.", 0), 0u);
 }
 
+// A drawing as the module saves it, made of the given items, on a pool of 400 x 400.
+nlohmann::json drawing(const nlohmann::json& items) {
+    return {{"format", 1},    {"width", 400},
+            {"height", 400},  {"background", "#ffffff"},
+            {"items", items}, {"agents", nlohmann::json::array()}};
+}
+
+using Points = std::vector<std::array<double, 2>>;
+
+nlohmann::json line(const Points& points, double width = 1, const std::string& colour = black) {
+    return {{"kind", "line"}, {"points", points}, {"colour", colour}, {"width", width}};
+}
+
+// A figure drawn with the fill on: a polygon with its outline.
+nlohmann::json figure(const Points& corners, const std::string& fill = blue, double width = 1,
+                      const std::string& outline = black) {
+    return {{"kind", "polygon"},
+            {"points", corners},
+            {"outline", outline},
+            {"fill", fill},
+            {"width", width}};
+}
+
+nlohmann::json square(double x, double y, double side, const std::string& fill = blue,
+                      double width = 1) {
+    return figure({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, fill, width);
+}
+
+nlohmann::json circle(double x, double y, double radius, const std::string& fill = "",
+                      double width = 1, const std::string& outline = black) {
+    return {{"kind", "circle"},   {"centre", {x, y}}, {"radius", radius},
+            {"outline", outline}, {"fill", fill},     {"width", width}};
+}
+
+nlohmann::json dot(double x, double y, double diameter, const std::string& colour = black) {
+    return {{"kind", "dot"}, {"centre", {x, y}}, {"diameter", diameter}, {"colour", colour}};
+}
+
+const nlohmann::json font = {{"family", "DejaVu Sans"}, {"size", 12}, {"style", "bold"}};
+
+nlohmann::json text(double x, double y, const std::string& words) {
+    return {{"kind", "text"}, {"point", {x, y}}, {"anchor", "sw"},
+            {"text", words},  {"font", font},    {"colour", black}};
+}
+
+nlohmann::json button(double x, double y, const std::string& label) {
+    return {{"kind", "button"}, {"point", {x, y}}, {"anchor", "center"},     {"text", label},
+            {"font", font},     {"colour", black}, {"background", "#d9d9d9"}};
+}
+
+// Two drawings and what compare says of the second: its status, every message in order and
+// the matched share.
+struct Case {
+    std::string name;
+    nlohmann::json reference, pupil;
+    std::vector<std::string> messages;  // none: the same
+    double matched = 1;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class CompareTable : public ::testing::TestWithParam<Case> {
+  protected:
+    TempDir dir;
+
+    ProcessResult compared(const nlohmann::json& reference, const nlohmann::json& pupil,
+                           const std::vector<std::string>& options = {}) {
+        std::ofstream(dir.file("reference.json")) << reference.dump();
+        std::ofstream(dir.file("pupil.json")) << pupil.dump();
+        std::vector<std::string> args = {"compare", dir.file("reference.json"),
+                                         dir.file("pupil.json")};
+        args.insert(args.end(), options.begin(), options.end());
+        return grade(args);
+    }
+};
+
+TEST_P(CompareTable, SaysWhatDiffers) {
+    const Case& c = GetParam();
+    const ProcessResult result = compared(drawing(c.reference), drawing(c.pupil), {"--json"});
+    const nlohmann::json report = nlohmann::json::parse(result.output, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << result.output;
+    EXPECT_EQ(result.status, c.messages.empty() ? 0 : 1) << result.output;
+    EXPECT_EQ(report["equal"].get<bool>(), c.messages.empty());
+    std::vector<std::string> messages;
+    for (const nlohmann::json& difference : report["differences"]) {
+        messages.push_back(difference["message"].get<std::string>());
+    }
+    EXPECT_EQ(messages, c.messages) << report.dump(2);
+    EXPECT_DOUBLE_EQ(report["matched"].get<double>(), c.matched) << report.dump(2);
+}
+
+const Points baseline = {{0, 0}, {100, 0}};
+const Points above = {{0, 50}, {100, 50}};
+const Points triangle = {{0, 0}, {60, 0}, {0, 60}, {0, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, CompareTable,
+    ::testing::Values(
+        Case{"line_width",
+             {line(baseline)},
+             {line(baseline, 5)},
+             {"the line from (0, 0) to (100, 0) is 5 px wide, not 1 px"},
+             0},
+        Case{"line_colour",
+             {line(baseline)},
+             {line(baseline, 1, "#ff0000")},
+             {"the line from (0, 0) to (100, 0) is red, not black"},
+             0},
+        Case{"outline_width",
+             {square(0, 0, 100)},
+             {square(0, 0, 100, blue, 3)},
+             {"the line from (0, 0) to (100, 0) is 3 px wide, not 1 px",
+              "the line from (100, 0) to (100, 100) is 3 px wide, not 1 px",
+              "the line from (100, 100) to (0, 100) is 3 px wide, not 1 px",
+              "the line from (0, 100) to (0, 0) is 3 px wide, not 1 px"},
+             0},
+        Case{"extra_stroke",
+             {line(baseline)},
+             {line(baseline), line(above)},
+             {"there is an extra line from (0, 50) to (100, 50)"},
+             0.5},
+        Case{"missing_stroke",
+             {line(baseline), line(above)},
+             {line(above)},
+             {"the line from (0, 0) to (100, 0) is missing"},
+             0.5},
+        Case{"missing_in_pieces",
+             {line({{0, 0}, {50, 0}}), line({{50, 0}, {100, 0}}), line(above)},
+             {line(above)},
+             {"the line from (0, 0) to (100, 0) is missing"},
+             0.5},
+        Case{"reversed_and_split",
+             {line(baseline), line(above)},
+             {line({{100, 50}, {40, 50}}), line({{40, 50}, {0, 50}}), line({{100, 0}, {0, 0}})},
+             {},
+             1},
+        Case{"lines_moved_and_drawn_within_tolerance",
+             {line(triangle)},
+             {line({{-10, 0}, {51, 0}, {-10, 60}, {-10, 0}})},
+             {"the triangle with corners at (0, 0), (60, 0), (0, 60) is 9.6 px too far to the "
+              "left"},
+             0.146},
+        Case{"lines_moved_each_to_the_nearest",
+             {line({{0, 0}, {20, 0}}), line({{100, 0}, {120, 0}})},
+             {line({{100, 30}, {120, 30}}), line({{0, 30}, {20, 30}})},
+             {"the line from (0, 0) to (20, 0) is 30 px too high",
+              "the line from (100, 0) to (120, 0) is 30 px too high"},
+             0},
+        Case{"lines_moved",
+             {line(triangle)},
+             {line({{-10, 0}, {50, 0}, {-10, 60}, {-10, 0}})},
+             {"the triangle with corners at (0, 0), (60, 0), (0, 60) is 10 px too far to the "
+              "left"},
+             0.144}),  // 51.5 px of the bottom, of 204.9 px asked and 153.4 px extra
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Fills, CompareTable,
+    ::testing::Values(
+        Case{"moved_up",
+             {square(0, 0, 100)},
+             {square(0, 5, 100)},
+             {"the filled square from (0, 0) to (100, 100) is 5 px too high"},
+             0.318},  // the sides, 2 x 96.5 px, of 400 px asked and 207 px extra
+        Case{"moved_down",
+             {square(0, 0, 100)},
+             {square(0, -5, 100)},
+             {"the filled square from (0, 0) to (100, 100) is 5 px too low"},
+             0.318},
+        Case{"moved_diagonally",
+             {square(0, 0, 100)},
+             {square(-4, 5, 100)},
+             {"the filled square from (0, 0) to (100, 100) is 4 px too far to the left and 5 px "
+              "too high"},
+             0},
+        Case{"moved_each_to_the_nearest",
+             {square(0, 0, 20), square(100, 0, 20)},
+             {square(105, 0, 20), square(5, 0, 20)},
+             {"the filled square from (0, 0) to (20, 20) is 5 px too far to the right",
+              "the filled square from (100, 0) to (120, 20) is 5 px too far to the right"},
+             0.26},
+        Case{"within_tolerance", {square(0, 0, 100)}, {square(1, -1, 100)}, {}, 1},
+        Case{"drawn_in_pieces",
+             {square(0, 0, 100)},
+             {figure(
+                 {{50, 0}, {75, 0}, {100, 0}, {100, 50}, {100, 100}, {0, 100}, {0, 0}, {25, 0}})},
+             {},
+             1},
+        Case{"drawn_over",
+             {square(0, 0, 100)},
+             {square(0, 0, 100), square(0, 0, 100, "#ff0000")},
+             {"the square from (0, 0) to (100, 100) is filled red, not blue"},
+             1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    RoundItems, CompareTable,
+    ::testing::Values(
+        Case{"circle_elsewhere",
+             {circle(0, 0, 50)},
+             {circle(30, 0, 50)},
+             {"the circle at (0, 0) with radius 50 is at (30, 0) instead"},
+             1},
+        Case{"circle_radius",
+             {circle(0, 0, 50)},
+             {circle(0, 0, 40)},
+             {"the circle at (0, 0) with radius 50 is missing",
+              "there is an extra circle at (0, 0) with radius 40"},
+             1},
+        Case{"circle_filled",
+             {circle(0, 0, 50)},
+             {circle(0, 0, 50, "#ff0000")},
+             {"the circle at (0, 0) with radius 50 is filled red: it should not be filled"},
+             1},
+        Case{"circle_unfilled",
+             {circle(0, 0, 50, blue)},
+             {circle(0, 0, 50)},
+             {"the circle at (0, 0) with radius 50 is not filled: it should be filled blue"},
+             1},
+        Case{"circle_fill_colour",
+             {circle(0, 0, 50, blue)},
+             {circle(0, 0, 50, "#ff0000")},
+             {"the circle at (0, 0) with radius 50 is filled red, not blue"},
+             1},
+        Case{"circle_width",
+             {circle(0, 0, 50)},
+             {circle(0, 0, 50, "", 4)},
+             {"the circle at (0, 0) with radius 50 is 4 px wide, not 1 px"},
+             1},
+        Case{"dot_elsewhere",
+             {dot(10, 10, 8)},
+             {dot(40, 10, 8)},
+             {"the dot at (10, 10) is at (40, 10) instead"},
+             1},
+        Case{"dots_moved_each_to_the_nearest",
+             {dot(0, 0, 8), dot(100, 0, 8)},
+             {dot(105, 0, 8), dot(5, 0, 8)},
+             {"the dot at (0, 0) is at (5, 0) instead",
+              "the dot at (100, 0) is at (105, 0) instead"},
+             1},
+        Case{"dot_moved_to_the_nearest_of_two",
+             {dot(0, 0, 8)},
+             {dot(15, 15, 8), dot(-9, 0, 8)},
+             {"the dot at (0, 0) is at (-9, 0) instead", "there is an extra dot at (15, 15)"},
+             1},
+        Case{"dot_size",
+             {dot(10, 10, 8)},
+             {dot(10, 10, 20)},
+             {"the dot at (10, 10) is missing", "there is an extra dot at (10, 10)"},
+             1},
+        Case{"dot_colour",
+             {dot(10, 10, 8)},
+             {dot(10, 10, 8, "#ff0000")},
+             {"the dot at (10, 10) is red, not black"},
+             1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CompareTable,
+    ::testing::Values(Case{"other_words",
+                           {text(0, -30, "Home")},
+                           {text(0, -30, "Hom")},
+                           {"the text \"Home\" at (0, -30) is missing",
+                            "there is an extra text \"Hom\" at (0, -30)"},
+                           1},
+                      Case{"text_elsewhere",
+                           {text(0, -30, "Home")},
+                           {text(0, -40, "Home")},
+                           {"the text \"Home\" at (0, -30) is at (0, -40) instead"},
+                           1},
+                      Case{"other_label",
+                           {button(0, 0, "Start")},
+                           {button(0, 0, "Stop")},
+                           {"the button \"Start\" at (0, 0) is missing",
+                            "there is an extra button \"Stop\" at (0, 0)"},
+                           1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST_F(CompareTable, ThePictureMarksWhereInPoolCoordinates) {
+    // Pool (x, y) is at (x + 200, 28 + 200 - y) in the picture: y up, under the legend.
+    const ProcessResult result =
+        compared(drawing({line(baseline), line(above), circle(50, -50, 20)}),
+                 drawing({line(baseline), line({{0, -100}, {100, -100}})}));
+    ASSERT_EQ(result.status, 1) << result.output;
+    std::ifstream in(dir.file("pupil-compared.svg"));
+    const std::string picture{std::istreambuf_iterator<char>(in), {}};
+    for (const char* shape : {
+             R"(<line x1="200" y1="228" x2="300" y2="228" stroke="#b4b4b4" stroke-width="1")",
+             R"(<line x1="200" y1="178" x2="300" y2="178" stroke="#1565c0" stroke-width="4")",
+             R"(<ellipse cx="250" cy="278" rx="20" ry="20" fill="none" stroke="#1565c0")",
+             R"(<line x1="200" y1="328" x2="300" y2="328" stroke="#d32f2f" stroke-width="4")",
+         }) {
+        EXPECT_NE(picture.find(shape), std::string::npos) << shape << "\n" << picture;
+    }
+}
+
 TEST_F(CompareOptions, AFileThatIsNoDrawingIsRefused) {
     std::ofstream(dir.file("note.json")) << "{\"format\": 2}";
     const ProcessResult result = grade({"compare", dir.file("note.json"), dir.file("note.json")});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.output.find("is no saved drawing"), std::string::npos) << result.output;
+    // A whole drawing of another format is refused for its format.
+    nlohmann::json later = drawing({line(baseline)});
+    later["format"] = 2;
+    std::ofstream(dir.file("later.json")) << later.dump();
+    const ProcessResult whole = grade({"compare", dir.file("later.json"), dir.file("later.json")});
+    EXPECT_EQ(whole.status, 2);
+    EXPECT_NE(whole.output.find("later.json is no saved drawing: a drawing of format 2, not 1"),
+              std::string::npos)
+        << whole.output;
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"clock", {}, {"line", "text", "agents"}},
         Example{"steer", {"--keys", "Up Left Up space Up"}, {}},
         Example{"mouse", {"--click", "100,50", "--click", "-50,-50,3", "--click", "20,-80"}, {}},
-        Example{"rosette", {}, {}}),
+        Example{"rosette", {}, {}}, Example{"tree", {}, {}}),
     [](const ::testing::TestParamInfo<Example>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,11 +67,37 @@ TEST(GradeRun, DialogsBeforeReadyTakeTheAnswersInTheOrderTheyOpen) {
 
 TEST(GradeRun, AProgramThatNeverCallsReadyIsSavedAsItsPoolGoes) {
     TempDir dir;
-    const nlohmann::json drawing =
-        gradedDrawing(dir, "ended", {"--", testProgram("misbehaving"), "no-ready"});
-    const std::vector<nlohmann::json> lines = itemsOf(drawing, "line");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["points"].get<Points>(), (Points{{0, 0}, {50, 0}}));
+    // Returning from main, or calling exit(), which runs no destructor of the pool.
+    for (const std::string how : {"no-ready", "exit"}) {
+        const nlohmann::json drawing =
+            gradedDrawing(dir, how, {"--", testProgram("misbehaving"), how});
+        const std::vector<nlohmann::json> lines = itemsOf(drawing, "line");
+        ASSERT_EQ(lines.size(), 1u) << how;
+        EXPECT_EQ(lines[0]["points"].get<Points>(), (Points{{0, 0}, {50, 0}})) << how;
+    }
+}
+
+TEST(GradeRun, EveryMouseButtonFrom1To5IsClicked) {
+    TempDir dir;
+    const ProcessResult result = grade(
+        {"run", "--click", "0,0,1", "--click", "0,0,2", "--click", "0,0,3", "--click", "0,0,4",
+         "--click", "0,0,5", "--save", dir.file("clicked.json"), "--", testProgram("interactive")});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("failed"), std::string::npos) << result.output;
+}
+
+TEST(GradeRun, AKeyNameTkDoesNotKnowIsRefusedBeforeTheProgramStarts) {
+    TempDir dir;
+    const ProcessResult result =
+        grade({"run", "--keys", "Up Enter", "--save", dir.file("drawing.json"), "--",
+               testProgram("misbehaving"), "no-ready"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output.rfind("zib-grade: --keys: Enter is no key name; the Enter key is "
+                                  "Return\nusage: zib-grade run",
+                                  0),
+              0u)
+        << result.output;
+    EXPECT_FALSE(std::ifstream(dir.file("drawing.json")).good()) << "the program never ran";
 }
 
 struct Failure {
@@ -110,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "ended with an error: 'reed' is no valid color",
                 "zib: 'reed' is no valid color"},
         Failure{"Crash", {}, testProgram("misbehaving"), "crash", "crashed (Aborted)", ""},
+        // Shown escaped: the terminal neither goes back to the line's start nor clears it.
+        Failure{"ForgedLine",
+                {},
+                testProgram("misbehaving"),
+                "forge",
+                "ended with an error: 'reed' is no valid color",
+                "  \\r\\x1b[2Kzib-grade: the drawing is saved\n"},
         Failure{
             "ErrorInAHandler",
             {"--keys", "space"},
@@ -140,12 +176,74 @@ TEST(GradeRun, WithoutADisplayItStartsAPrivateOne) {
     EXPECT_EQ(itemsOf(drawingIn(dir.file("drawing.json")), "line").size(), 1u);
 }
 
+TEST(GradeRun, AProgramThatEndsWithoutSavingFailsAndClaimsNoDrawing) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--no-sandbox"}}) {
+        TempDir dir;
+        std::vector<std::string> args = {"run", "--save", dir.file("d.json")};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"--", "true"});
+        const ProcessResult result = grade(args);
+        EXPECT_EQ(result.status, 2) << result.output;
+        EXPECT_EQ(result.output,
+                  "zib-grade: true ended without a drawing to save (did it open a window?)\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("d.json")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("d.png")));
+    }
+}
+
+// Where user namespaces are not to be had, a run is refused in one line, unless --no-sandbox
+// says that the platform keeps each program in a container of its own.
+TEST(GradeRun, WithoutUserNamespacesTheSandboxIsRefusedInOneLine) {
+    TempDir dir;
+    // The grader in a user namespace that may make no more of them.
+    const std::string closed = "echo 0 >/proc/sys/user/max_user_namespaces && exec \"$@\"";
+    auto graded = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> argv = {
+            "/usr/bin/unshare", "--user", "--map-root-user", "sh", "-c", closed, "sh",
+            ZIB_GRADE_PROGRAM,  "run"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.insert(argv.end(),
+                    {"--save", dir.file("d.json"), "--", testProgram("misbehaving"), "no-ready"});
+        return zib::testing::runProgram(argv, dir);
+    };
+    const ProcessResult probe = zib::testing::runProgram(
+        {"/usr/bin/unshare", "--user", "--map-root-user", "sh", "-c", closed, "sh", "true"}, dir);
+    if (probe.status != 0) {
+        GTEST_SKIP() << "no user namespace to close here: " << probe.output;
+    }
+    const ProcessResult refused = graded({});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_EQ(refused.output.rfind("zib-grade: the sandbox for " + testProgram("misbehaving") +
+                                       " cannot be started (bwrap: ",
+                                   0),
+              0u)
+        << refused.output;
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    EXPECT_NE(refused.output.find("): it needs user namespaces; --no-sandbox runs it without one"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d.json")));
+
+    const ProcessResult unsandboxed = graded({"--no-sandbox"});
+    EXPECT_EQ(unsandboxed.status, 0) << unsandboxed.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("d.json")));
+}
+
 TEST(GradeRun, AWrongCommandLineIsRefused) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"run", "--save", "drawing.svg", "--", "true"},
           std::vector<std::string>{"run", "--save", "drawing.json"},
           std::vector<std::string>{"run", "--keys", "Up>", "--save", "d.json", "--", "true"},
-          std::vector<std::string>{"run", "--click", "1", "--save", "d.json", "--", "true"}}) {
+          std::vector<std::string>{"run", "--click", "1", "--save", "d.json", "--", "true"},
+          // Numbers out of range, refused before anything converts them.
+          std::vector<std::string>{"run", "--click", "0,0,0", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--click", "0,0,6", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--click", "0,0,2147483648", "--save", "d.json", "--",
+                                   "true"},
+          std::vector<std::string>{"run", "--click", "1e308,0", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--timeout", "1e10", "--save", "d.json", "--", "true"},
+          std::vector<std::string>{"run", "--keys", "Esc", "--save", "d.json", "--", "true"}}) {
         const ProcessResult result = grade(args);
         EXPECT_EQ(result.status, 2) << result.output;
         EXPECT_EQ(result.output.rfind("zib-grade: ", 0), 0u) << result.output;

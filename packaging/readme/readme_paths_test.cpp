@@ -117,6 +117,14 @@ void buildByHand(const std::string& name, const std::string& compiler) {
           "lib/cmake/zib/zibConfig.cmake", "share/man/man6/blokwerk.6.gz"}) {
         EXPECT_TRUE(fs::exists(installed / file)) << file << " is not installed";
     }
+    // Debian's own files go into the packages only.
+    for (const char* package : {"zib-dev", "blokwerk", "zib-grade"}) {
+        for (const char* file : {"copyright", "changelog.Debian.gz"}) {
+            EXPECT_FALSE(fs::exists(installed / "share/doc" / package / file)) << package << file;
+        }
+    }
+    // The headers precompiled by g++, which clang++ would not read.
+    EXPECT_EQ(fs::exists(installed / "include/zib/zib.hpp.gch"), compiler != "clang++");
 }
 
 TEST(ReadmeByHand, BuildsAndInstallsWithTheDefaultGeneratorAndCompiler) {
@@ -167,6 +175,64 @@ TEST(ReadmeUse, ProgramsBuildAgainstTheInstall) {
         writeProgram(program, source, block("cmake-project"));
         runLines(allButTheStart(block(program.buildBlock)), program.folder, installHome);
     }
+}
+
+// The teacher's worked exercise: the reference and the two pupils' programs as the README shows
+// them (a pupil's lines take the place of the reference's between making the pen and ready()),
+// built as it says against the install, then graded and compared by the transcript's commands,
+// whose output must be the transcript's, in the folder the transcript calls /home/t/house.
+TEST(ReadmeUse, HouseExerciseGivesTheTranscript) {
+    if (!fs::exists(installHome / ".local/bin/zib-grade")) {
+        GTEST_SKIP() << "the grader is not built (it needs nlohmann-json3-dev)";
+    }
+    const fs::path folder = pathsDir / "use/house";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::vector<std::string> reference = block("house-reference");
+    const auto madeBy = [&](const std::vector<std::string>& lines) {
+        std::vector<std::string> program;
+        bool inside = false;
+        for (const std::string& line : reference) {
+            if (line.find("pool.ready();") != std::string::npos) {
+                program.insert(program.end(), lines.begin(), lines.end());
+                inside = false;
+            }
+            if (!inside) {
+                program.push_back(line);
+            }
+            inside = inside || line.find("zib::Zib pen(pool);") != std::string::npos;
+        }
+        return joined(program);
+    };
+    // Each program in a folder of its own, the one folder it sees when it is graded.
+    for (const char* program : {"reference", "anna", "ben"}) {
+        fs::create_directories(folder / program);
+    }
+    writeFile(folder / "reference/reference.cpp", joined(reference));
+    writeFile(folder / "anna/anna.cpp", madeBy(block("house-anna")));
+    writeFile(folder / "ben/ben.cpp", madeBy(block("house-ben")));
+
+    // Each command of the transcript, its output gathered after it as a terminal shows it.
+    std::vector<std::string> lines = {"export PATH=\"$HOME/.local/bin:$PATH\"",
+                                      "export PKG_CONFIG_PATH=\"$HOME/.local/lib/pkgconfig\""};
+    for (const char* program : {"reference", "anna", "ben"}) {
+        const std::string named = std::string(program) + "/" + program;
+        lines.push_back("c++ " + named + ".cpp -o " + named + " $(pkg-config --cflags --libs zib)");
+    }
+    std::string expected;
+    for (const std::string& line : block("house-transcript")) {
+        std::string shown = line;
+        for (std::size_t at; (at = shown.find("/home/t/house")) != std::string::npos;) {
+            shown.replace(at, 13, folder.string());
+        }
+        expected += shown + "\n";
+        if (line.starts_with("$ ")) {
+            lines.push_back("printf '%s\\n' '" + line + "' >>transcript.txt");
+            lines.push_back(line.substr(2) + " >>transcript.txt 2>&1 || true");
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(runLines(lines, folder, installHome));
+    EXPECT_EQ(fileText(folder / "transcript.txt"), expected);
 }
 
 // The README's CMake project with its find_package line replaced by the add_subdirectory line,
@@ -266,6 +332,8 @@ TEST(ReadmeQuickStart, StartBuildsTheGameAndShowsItsWindow) {
     }
     EXPECT_EQ(start.wait(), 0) << start.output() << start.errors();
     ASSERT_NE(window.window, 0u) << "the game's window did not appear";
+    EXPECT_TRUE(fs::exists(source / "build/blokwerk/blokwerk-bestenliste"))
+        << "the README names the score list after scripts/start";
 
     std::ostringstream report;
     report.precision(3);

@@ -51,6 +51,9 @@ std::set<std::string> expectedZibDev() {
         "/usr/share/doc/zib-dev/copyright",
         "/usr/share/doc/zib-dev/changelog.Debian.gz",
     };
+#ifdef ZIB_PRECOMPILED_HEADER
+    files.insert("/usr/include/zib/zib.hpp.gch");
+#endif
     addInstalled(files, ZIB_SOURCE_DIR "/zib/include/zib", ".hpp", "/usr/include/zib");
     addInstalled(files, ZIB_SOURCE_DIR "/zib/tk/include/zib/tk", ".hpp", "/usr/include/zib/tk");
     addInstalled(files, ZIB_SOURCE_DIR "/examples", ".cpp", "/usr/share/doc/zib-dev/examples");
@@ -142,12 +145,12 @@ TEST(Packages, NameTheirVersionMaintainerAndWhatTheyNeed) {
     EXPECT_EQ(field(game, "Recommends", dir), "sox");
     EXPECT_EQ(field(zibDev, "Suggests", dir), "sox");
 #ifdef ZIB_GRADE_PACKAGE
-    // The grader starts a virtual X server where there is no screen; the toolkit is the
-    // graded programs' business.
+    // The grader starts a virtual X server where there is no screen and runs each program in a
+    // sandbox; the toolkit is the graded programs' business.
     REQUIRE_PACKAGE(grader, "zib-grade");
     EXPECT_EQ(field(grader, "Version", dir), ZIB_DEB_VERSION);
     const std::string graderDepends = field(grader, "Depends", dir);
-    EXPECT_EQ(graderDepends.rfind("xvfb, ", 0), 0u) << graderDepends;
+    EXPECT_EQ(graderDepends.rfind("xvfb, bubblewrap, ", 0), 0u) << graderDepends;
     EXPECT_EQ(graderDepends.find("-dev"), std::string::npos) << graderDepends;
 #endif
 }

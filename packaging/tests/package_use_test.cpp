@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -48,24 +49,59 @@ TEST(InstalledPackages, GameAndDemonstrationStartAndMapTheirWindows) {
     }
 }
 
+// zib-dev unpacked into the folder: the environment setting that makes pkg-config find its
+// zib.pc.
+std::string unpackedZibPc(const std::string& zibDev, const TempDir& dir) {
+    const std::string root = dir.file("root");
+    unpack(zibDev, root, dir);
+    return "PKG_CONFIG_PATH=" + root + "/usr/" ZIB_INSTALL_LIBDIR "/pkgconfig";
+}
+
 TEST(InstalledPackages, ZibPcBuildsAProgramThatRuns) {
     REQUIRE_PACKAGE(zibDev, "zib-dev");
     TempDir dir;
-    const std::string root = dir.file("root");
-    unpack(zibDev, root, dir);
+    const std::string pkgConfigPath = unpackedZibPc(zibDev, dir);
     const std::string program = dir.file("consumer");
 
     // The README's line, with the compiler, the source and the program as the shell's $0..$2.
     const ProcessResult built =
         runProgram({"/bin/sh", "-c", "\"$0\" \"$1\" -o \"$2\" $(pkg-config --cflags --libs zib)",
                     ZIB_CXX, ZIB_SOURCE_DIR "/zib/tests/consumer_project/main.cpp", program},
-                   dir, {"PKG_CONFIG_PATH=" + root + "/usr/" ZIB_INSTALL_LIBDIR "/pkgconfig"});
+                   dir, {pkgConfigPath});
     ASSERT_EQ(built.status, 0) << built.output;
     PrivateScreen screen;
     const ProcessResult ran = runProgram({program}, dir);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.output, "zib 0.82: line in #ff0000\n");
 }
+
+#ifdef ZIB_PRECOMPILED_HEADER  // the packages are built with g++
+// The package's zib.hpp.gch is what g++ reads for a program whose first line includes
+// "zib/zib.hpp", compiled with the flags zib.pc gives; with other flags it reads the headers and
+// builds all the same. (`-H` lists what g++ reads: "! " marks a precompiled header taken.)
+TEST(InstalledPackages, ZibPcTakesThePrecompiledHeaderWhereTheFlagsAreTheSame) {
+    REQUIRE_PACKAGE(zibDev, "zib-dev");
+    TempDir dir;
+    const std::string pkgConfigPath = unpackedZibPc(zibDev, dir);
+    const std::string source = dir.file("first.cpp");
+    std::ofstream(source)
+        << "#include \"zib/zib.hpp\"\n\nint main() { return zib::ZIBVERSION[0] - '0'; }\n";
+    const std::string taken = "/include/zib/zib.hpp.gch";
+    for (const std::string flags : {"", "-O2", "-g"}) {
+        SCOPED_TRACE(flags);
+        const ProcessResult built = runProgram(
+            {"/bin/sh", "-c", "\"$0\" -H $3 -c \"$1\" -o \"$2\" $(pkg-config --cflags zib)",
+             ZIB_CXX, source, dir.file("first.o"), flags},
+            dir, {pkgConfigPath});
+        ASSERT_EQ(built.status, 0) << built.output;
+        bool precompiled = false;
+        for (const std::string& line : split(built.output, '\n')) {
+            precompiled = precompiled || (line.starts_with("! ") && line.ends_with(taken));
+        }
+        EXPECT_EQ(precompiled, flags.empty()) << built.output.substr(0, 2000);
+    }
+}
+#endif
 
 // Width and height from a PNG file's header chunk, which always comes first.
 std::pair<int, int> pngSize(const std::string& bytes) {

@@ -7,6 +7,7 @@
 #include "bench_harness.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // Animated moves and turns of an agent against plain Tcl scripts that make the same canvas
 // calls: per step a move of the shape item, (drawing) a step line, a raise of the shape and an

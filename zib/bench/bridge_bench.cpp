@@ -1,5 +1,6 @@
 #include "bench_harness.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // The cost of the bridge itself: one canvas command and one `update`, each against a plain Tcl
 // loop that makes exactly the same calls in the same interpreter.

@@ -4,6 +4,7 @@
 #include "bench_harness.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // Many agents in one pool: the step of one moving agent should cost what it costs alone, and
 // making a landed cell of the game should not grow dearer with every cell already there.

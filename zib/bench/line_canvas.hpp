@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 namespace zib::bench {
 

@@ -2,6 +2,7 @@
 #include "line_canvas.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // Hiding and showing an agent on a canvas full of traces: the canvas work of a show and a hide
 // does not grow with the traces, so neither should the agent's.

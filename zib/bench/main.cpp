@@ -7,6 +7,7 @@
 #include "zib/pool.hpp"
 
 namespace zib::bench {
+void benchBigDrawings();
 void benchBridge(Pool& pool);
 void benchAgents(Pool& pool);
 void benchCrowds();
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
          }},
         {"startup", [] { zib::bench::benchStartup(); }},
         {"save", [] { zib::bench::benchSave(); }},
+        {"big", [] { zib::bench::benchBigDrawings(); }},
     };
     for (const auto& [name, run] : groups) {
         if (chosen.empty() || std::find(chosen.begin(), chosen.end(), name) != chosen.end()) {

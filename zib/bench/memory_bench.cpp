@@ -3,6 +3,7 @@
 #include "bench_harness.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // Memory that stays behind when nothing should: a score written and cleared again and again,
 // and agents made and exited, against plain Tcl doing the canvas work of the same rounds.

@@ -4,6 +4,7 @@
 #include "bench_harness.hpp"
 #include "line_canvas.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // Saving a canvas of 10000 lines: the module's SVG, built item by item through the bridge,
 // against the toolkit writing its own PostScript of the same canvas to a file.

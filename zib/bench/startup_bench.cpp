@@ -1,16 +1,14 @@
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_harness.hpp"
-
-extern char** environ;
+#include "child_program.hpp"
 
 // From process start to the first window a person can see: a program that makes one pool,
 // against `wish` running a script that builds the same window.
@@ -41,35 +39,16 @@ exit
 // Starts the program, times it until it writes its first byte, then lets it finish. Gives
 // microseconds, or a negative value when the program could not be started.
 double timeToFirstOutput(const std::vector<std::string>& command) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const std::string& word : command) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
+    const std::optional<ChildProgram> child = startProgram(command);
     char byte = 0;
-    const bool answered = !failed && read(pipeEnds[0], &byte, 1) == 1;
+    const bool answered = child && read(child->output, &byte, 1) == 1;
     const double elapsed =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    while (answered && read(pipeEnds[0], &byte, 1) == 1) {
+    while (answered && read(child->output, &byte, 1) == 1) {
     }
-    close(pipeEnds[0]);
-    int status = 0;
-    if (!failed) {
-        waitpid(child, &status, 0);
+    if (child) {
+        waitForProgram(*child);
     }
     return answered ? elapsed : -1;
 }

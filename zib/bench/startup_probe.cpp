@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // Started by the benchmark: makes a pool and says "mapped" as soon as its canvas is mapped.
 int main() {

@@ -8,6 +8,7 @@
 #include "bench_harness.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // What pacing costs the machine: the agent's wait against Tcl's sleeping `after N`, and paced
 // animation against plain Tcl making the same canvas steps with `after` sleeps between them.

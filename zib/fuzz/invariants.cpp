@@ -113,7 +113,9 @@ void checkPool(Pool& pool, const std::vector<Zib>& handles, bool restackedThroug
     }
     checkRegistered(pool);
     checkExited(pool, handles);
-    checkStacking(pool);
+    if (pool.getautoupdate()) {
+        checkStacking(pool);  // with autoupdate off the shapes go on top at the next update
+    }
 }
 
 void checkToplevels(tk::App& app, const std::set<std::string>& allowed, const char* after) {

@@ -19,7 +19,7 @@ enum class OpKind : std::uint8_t {
     PoolListen,    // listen with a handler that runs operations, or without one
     ColorConvert,  // Color's conversions and checks
     // input from outside, through Tk's own event path
-    Update,         // Tk's update: pending events and timers run
+    Update,         // Tk's update: pending events and timers run; the pool's update, autoupdate
     GenerateEvent,  // event generate on the canvas
     CloseRequest,   // the window manager's close request
     // agents

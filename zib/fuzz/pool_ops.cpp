@@ -192,8 +192,17 @@ void Session::inputOp(const Op& op) {
     const std::shared_ptr<tk::App> app = pool.app();
     switch (static_cast<OpKind>(op.kind)) {
         case OpKind::Update:
-            app->update();
-            return;
+            switch (op.flags & 7) {
+                case 4:
+                    pool.update();
+                    return;
+                case 5:
+                    pool.setautoupdate(!pool.getautoupdate());
+                    return;
+                default:
+                    app->update();
+                    return;
+            }
         case OpKind::GenerateEvent: {
             const std::string seq = (op.flags & 0x08)
                                         ? generatedEvents[op.who % std::size(generatedEvents)]

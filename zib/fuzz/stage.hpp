@@ -6,6 +6,7 @@
 
 #include "program.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 namespace zib::fuzz {
 

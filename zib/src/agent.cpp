@@ -6,10 +6,12 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "agent_state.hpp"
 #include "font_cache.hpp"
+#include "number_text.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/obj.hpp"
 #include "zib/zib_error.hpp"
@@ -31,18 +33,45 @@ Zib::Zib(Pool* pool, bool visible) : state_(std::make_shared<detail::AgentState>
     construct(pool, visible);
 }
 
+namespace {
+
+// Work of the module's own during which the pool shows no steps.
+class Unseen {
+  public:
+    explicit Unseen(int& depth) : depth_(depth) { ++depth_; }
+    Unseen(const Unseen&) = delete;
+    Unseen& operator=(const Unseen&) = delete;
+    ~Unseen() { --depth_; }
+
+  private:
+    int& depth_;
+};
+
+}  // namespace
+
 void Zib::construct(Pool* pool, bool visible) {
     state_->pool = pool;
     pool->zibs_.push_back(state_);
     try {
         // The toolkit's own default family, as it actually provides it.
         setfont(detail::defaultFontFamily(*pool->app()), 12, std::string("bold"));
-        // Showing and hiding once brings the pool's centre offset up to date.
-        setvisible(true);
-        setvisible(false);
-        state_->color = "black";
-        if (visible) {
+        {
+            // Made like any item of the agent: its shape shown and hidden once, then shown
+            // unless asked not to, with one update at the end rather than one per step.
+            Unseen unseen(pool->unseen_);
             setvisible(true);
+            setvisible(false);
+            state_->color = "black";
+            if (visible) {
+                setvisible(true);
+            }
+        }
+        // The pool's centre offset is brought up to date where it may lag behind.
+        if (visible || pool->recentreDue_) {
+            pool->_refresh();
+        }
+        if (!exited() && pool->recentreDue_) {
+            pool->_rearrange();
         }
     } catch (...) {
         abandon();
@@ -132,7 +161,7 @@ void Zib::setspeed(const Number& speed) {
             return;
         }
     }
-    double value = speed.toDouble();
+    double value = detail::numberArgument(speed, "setspeed()", "speed");
     if (!(value >= 0.99 && value <= 10.01)) {
         throw ZibError(Number(value).str() + " is no valid speed");
     }
@@ -143,8 +172,8 @@ namespace {
 
 // A width cut to a whole number; none when it is below `least`, or when no int can hold it
 // (which includes what is no finite number at all).
-std::optional<int> wholeWidth(const Number& width, int least) {
-    const double whole = std::trunc(width.toDouble());
+std::optional<int> wholeWidth(const Number& width, int least, std::string_view operation) {
+    const double whole = std::trunc(detail::numberArgument(width, operation, "width"));
     if (!(whole >= least && whole <= std::numeric_limits<int>::max())) {
         return std::nullopt;
     }
@@ -155,7 +184,7 @@ std::optional<int> wholeWidth(const Number& width, int least) {
 
 void Zib::setwidth(const Number& width) {
     detail::AgentState& state = live();
-    const std::optional<int> whole = wholeWidth(width, 1);
+    const std::optional<int> whole = wholeWidth(width, 1, "setwidth()");
     if (!whole) {
         throw ZibError(width.str() + " is no valid width");
     }
@@ -164,7 +193,7 @@ void Zib::setwidth(const Number& width) {
 
 void Zib::setborderwidth(const Number& width) {
     detail::AgentState& state = live();
-    const std::optional<int> whole = wholeWidth(width, 0);
+    const std::optional<int> whole = wholeWidth(width, 0, "setborderwidth()");
     if (!whole) {
         throw ZibError(width.str() + " is no valid borderwidth");
     }
@@ -192,7 +221,7 @@ void Zib::setcolor(const ColorValue& color) {
     if (state.visible && state.animate && state.shapetype == "polygon") {
         pool().canvas(
             {"itemconfigure", state.itemID, "-outline", state.borderwidth > 0 ? form : ""});
-        pool().app()->update();
+        pool()._showstep();
     }
 }
 
@@ -202,7 +231,7 @@ void Zib::setbodycolor(const ColorValue& color) {
     state.bodycolor = color;
     if (state.visible && state.animate && state.shapetype == "polygon") {
         pool().canvas({"itemconfigure", state.itemID, "-fill", form});
-        pool().app()->update();
+        pool()._showstep();
     }
 }
 
@@ -239,10 +268,12 @@ void Zib::setfont(const std::string& family, std::optional<Number> size,
     if (style) {
         tk::wholeText(*style);
     }
-    int wantedSize = size ? static_cast<int>(std::lround(size->toDouble())) : state.font.size;
+    int wantedSize =
+        size ? static_cast<int>(std::lround(detail::numberArgument(*size, "setfont()", "size")))
+             : state.font.size;
     std::string wantedStyle = style && !style->empty() ? *style : state.font.style;
     std::string tkFont = _toTkFont({family, wantedSize, wantedStyle});
-    const std::map<std::string, tk::Obj> actual = detail::actualFont(*pool().app(), tkFont);
+    const std::map<std::string, tk::Obj>& actual = detail::actualSharedFont(*pool().app(), tkFont);
     const std::string slant = actual.at("-slant").str();
     std::string actualStyle = actual.at("-weight").str() + (slant == "roman" ? "" : slant);
     if (actualStyle == "normalitalic") {

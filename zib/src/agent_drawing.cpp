@@ -125,6 +125,7 @@ void Zib::_circle(double radius, std::optional<double> angle, bool draw) {
 
     // The walks' step lines wait in the agent's arc lines, where an exit finds them too.
     const std::size_t first = state.arclines.size();
+    const double startX = state.pool->_dx() + state.x, startY = state.pool->_dy() - state.y;
     auto walk = [&](double length) {
         const double heading = state.angle * PI180;
         self._goto(state.x + length * std::cos(heading), state.y + length * std::sin(heading), draw,
@@ -141,12 +142,15 @@ void Zib::_circle(double radius, std::optional<double> angle, bool draw) {
         going = !self.exited() && walk(d / 2);
     }
     if (!draw || !going) {
+        state.arcpoints.clear();
         return;
     }
     Pool& pool = *state.pool;
     const std::vector<long long> lines(state.arclines.begin() + static_cast<std::ptrdiff_t>(first),
                                        state.arclines.end());
     state.arclines.resize(first);
+    // Walks made while steps were not shown left their points instead of step lines.
+    const std::vector<double> unseen = std::exchange(state.arcpoints, {});
     auto deleteLines = [&] {
         for (long long line : lines) {
             pool.canvas({"delete", line});
@@ -155,9 +159,9 @@ void Zib::_circle(double radius, std::optional<double> angle, bool draw) {
     if (full) {
         deleteLines();
         self._fullcircle(radius);
-    } else if (!lines.empty()) {
+    } else if (!lines.empty() || !unseen.empty()) {
         std::vector<double> points;
-        points.reserve(2 * (lines.size() + 1));
+        points.reserve(2 * (lines.size() + 1) + unseen.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
             std::vector<tk::Obj> coords = pool.canvas({"coords", lines[i]}).elements();
             if (i == 0) {
@@ -167,6 +171,10 @@ void Zib::_circle(double radius, std::optional<double> angle, bool draw) {
             points.push_back(coords.at(2).toDouble());
             points.push_back(coords.at(3).toDouble());
         }
+        if (lines.empty()) {
+            points.insert(points.end(), {startX, startY});
+        }
+        points.insert(points.end(), unseen.begin(), unseen.end());
         deleteLines();
         self._appendline(points);
     }
@@ -277,7 +285,7 @@ bool detail::deleteDrawings(AgentState& state) {
 void Zib::clear() {
     detail::AgentState& state = live();
     if (detail::deleteDrawings(state)) {
-        state.pool->app()->update();
+        state.pool->_showstep();
     }
 }
 
@@ -296,7 +304,7 @@ void Zib::clear(const std::vector<long long>& items) {
             detail::dropButton(state, item);
         }
     }
-    state.pool->app()->update();
+    state.pool->_showstep();
 }
 
 }  // namespace zib

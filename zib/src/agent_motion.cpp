@@ -112,21 +112,44 @@ std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
     if (state.active) {
         return {};  // dropped, not queued
     }
-    ActivityGuard activity(state_);
     const double ax = state.x, ay = state.y;
     const double dx = x - ax, dy = y - ay;
     const double distance = std::sqrt(dx * dx + dy * dy);
     state.way += distance;
     const int steps = static_cast<int>(distance / 3) + 1;
     const double mvx = dx / steps, mvy = dy / steps;
-    const double delay = self.delayFor(drawarc ? 20 : 40);
-    // A grader's run computes and draws every step, so that the drawing is the same, but lets
-    // the window show only the move's end.
-    const bool showEveryStep = !detail::grading::fastPace();
-
-    std::string stepColor;
     const double startX = pool._dx() + ax, startY = pool._dy() - ay;
     double runX = startX, runY = startY;
+    if (!pool._showssteps()) {
+        // Unseen, the move adds up the same steps, but makes no step lines and shows nothing:
+        // no handler runs, and nothing can come between the steps.
+        std::vector<double>& arc = state.arcpoints;
+        double shiftX = 0, shiftY = 0;
+        for (int step = 0; step < steps; ++step) {
+            shiftX += mvx;
+            shiftY -= mvy;
+            runX += mvx;
+            runY -= mvy;
+            if (draw && drawarc) {
+                arc.insert(arc.end(), {runX, runY});
+            }
+        }
+        if (state.itemID != 0) {
+            pool.canvas({"move", state.itemID, shiftX, shiftY});
+        }
+        state.x = x;
+        state.y = y;
+        if (draw && !drawarc) {
+            self._appendline({startX, startY, runX, runY});
+        } else {
+            pool._showstep();  // what a drawn line's refresh does
+        }
+        return {};
+    }
+    ActivityGuard activity(state_);
+    const double delay = self.delayFor(drawarc ? 20 : 40);
+
+    std::string stepColor;
     std::vector<long long> stepLines;
     if (draw) {
         stepColor = Color::toRGBstr(state.color);
@@ -148,11 +171,9 @@ std::vector<long long> Zib::_goto(double x, double y, bool draw, bool drawarc) {
             runX += mvx;
             runY -= mvy;
         }
-        if (showEveryStep || step + 1 == steps) {
-            pool._refresh();
-            if (!state.pool) {
-                return {};  // a handler ended the agent (or its pool): the move stops here
-            }
+        pool._refresh();
+        if (!state.pool) {
+            return {};  // a handler ended the agent (or its pool): the move stops here
         }
         self.wait(delay);
     }
@@ -206,25 +227,32 @@ void Zib::rotateShape(double target, bool nodelay, bool optimize) {
     const double m = phi / steps;
     const double headingStep = -m / PI180;
     const double c = std::cos(m), s = std::sin(m);
-    // A turn changes nothing but the agent's own shape: a grader's run shows none of it.
-    const bool showEveryStep = !detail::grading::fastPace();
+    // Unseen, the turn rotates the points by the same steps and shows only where they end.
+    const bool shown = pool._showssteps();
     for (int step = 0; step < steps; ++step) {
         for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
             const double px = points[i] - xp, py = points[i + 1] - yp;
             points[i] = xp + px * c - py * s;
             points[i + 1] = yp + py * c + px * s;
         }
+        state.angle = detail::floorMod(state.angle + headingStep, 360);
+        if (!shown) {
+            continue;
+        }
         if (state.itemID != 0) {
             pool.canvas({"coords", state.itemID, tk::Obj::reals(points)});
         }
-        state.angle = detail::floorMod(state.angle + headingStep, 360);
         self.wait(delay);
-        if (showEveryStep) {
-            pool.app()->update();
-            if (!state.pool) {
-                return;
-            }
+        pool._showstep();
+        if (!state.pool) {
+            return;
         }
+    }
+    if (!shown) {
+        if (state.itemID != 0) {
+            pool.canvas({"coords", state.itemID, tk::Obj::reals(points)});
+        }
+        pool._showstep();
     }
 }
 

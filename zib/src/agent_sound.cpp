@@ -7,6 +7,7 @@
 #include "zib/agent.hpp"
 #include "zib/constants.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 #include "zib/tk/obj.hpp"
 #include "zib/zib_error.hpp"
 

@@ -49,7 +49,8 @@ struct AgentState {
     std::vector<long long> itemlist;
     std::vector<double> fillinglist;  // canvas coordinates of the running chain of lines
     std::vector<long long> tempitems;
-    std::vector<long long> arclines;            // step lines of a running arc, not yet merged
+    std::vector<long long> arclines;  // step lines of a running arc, not yet merged
+    std::vector<double> arcpoints;    // canvas points of a running arc's unseen steps, likewise
     std::map<long long, ButtonWidget> buttons;  // by the canvas window item that shows each
 
     // The agents of a pool in the order they were made (the saved forms show their shapes

@@ -5,6 +5,7 @@
 
 #include "platform.hpp"
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 #include "zib/tk/tk_error.hpp"
 
 namespace zib::detail {

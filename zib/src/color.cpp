@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "color_pool.hpp"
 #include "number_text.hpp"
@@ -23,6 +24,21 @@ detail::ColourPool& registered() {
     static detail::ColourPool pool;
     return pool;
 }
+
+// What the registered pool's display answered for each colour text: Tk asks the X server anew
+// for every `winfo rgb`, a round trip that costs more than drawing a line. Only colours that
+// resolved are kept, and only for the pool they resolved through, while its canvas exists.
+struct ResolvedColours {
+    std::unordered_map<std::string, RGB> rgb;
+    void forget() { rgb.clear(); }
+};
+
+ResolvedColours& resolved() {
+    static ResolvedColours colours;
+    return colours;
+}
+
+constexpr std::size_t resolvedKept = 4096;  // a program of a million shades keeps it bounded
 
 // "#%02x%02x%02x" with the sign of a negative level in front of its magnitude, as printf-like
 // formatting of signed numbers does; out-of-range levels give texts that Tk then rejects.
@@ -98,11 +114,17 @@ std::ostream& operator<<(std::ostream& out, const ColorComponent& component) {
 
 std::ostream& operator<<(std::ostream& out, const ColorValue& color) { return out << color.str(); }
 
-void Color::register_(const Pool& pool) { registered() = {pool.app(), pool.path()}; }
+void Color::register_(const Pool& pool) {
+    registered() = {pool.app(), pool.path()};
+    resolved().forget();
+}
 
 detail::ColourPool detail::colourPool() { return registered(); }
 
-void detail::restoreColourPool(const ColourPool& pool) { registered() = pool; }
+void detail::restoreColourPool(const ColourPool& pool) {
+    registered() = pool;
+    resolved().forget();
+}
 
 std::optional<RGB> Color::_toRGB(const ColorValue& color) {
     std::shared_ptr<tk::App> app = registered().app.lock();
@@ -110,6 +132,11 @@ std::optional<RGB> Color::_toRGB(const ColorValue& color) {
         return std::nullopt;
     }
     const std::string text = color.isText() ? color.text() : hexText(color.triple());
+    std::unordered_map<std::string, RGB>& known = resolved().rgb;
+    if (auto found = known.find(text);
+        found != known.end() && app->windowExists(registered().canvas)) {
+        return found->second;
+    }
     try {
         std::vector<tk::Obj> levels =
             app->call({"winfo", "rgb", registered().canvas, text}).elements();
@@ -117,9 +144,14 @@ std::optional<RGB> Color::_toRGB(const ColorValue& color) {
             return std::nullopt;
         }
         // Tk answers in 16 bits with equal high and low bytes for 8-bit colours.
-        return RGB{static_cast<int>(levels[0].toInt() % 256),
-                   static_cast<int>(levels[1].toInt() % 256),
-                   static_cast<int>(levels[2].toInt() % 256)};
+        const RGB rgb{static_cast<int>(levels[0].toInt() % 256),
+                      static_cast<int>(levels[1].toInt() % 256),
+                      static_cast<int>(levels[2].toInt() % 256)};
+        if (known.size() == resolvedKept) {
+            known.clear();
+        }
+        known.emplace(text, rgb);
+        return rgb;
     } catch (const TkError&) {
         return std::nullopt;
     } catch (const std::invalid_argument&) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace zib::detail {
@@ -15,6 +16,8 @@ namespace {
 struct AppFonts {
     std::weak_ptr<tk::App> app;
     std::map<std::tuple<std::string, int, bool, bool>, std::string> named;
+    // What the toolkit actually gives each of them.
+    std::map<std::string, std::map<std::string, tk::Obj>> actual;
     std::string defaultFamily;
 };
 
@@ -26,7 +29,7 @@ AppFonts& fontsOf(tk::App& app) {
             return fonts;
         }
     }
-    applications.push_back({app.weak_from_this(), {}, {}});
+    applications.push_back({app.weak_from_this(), {}, {}, {}});
     return applications.back();
 }
 
@@ -56,6 +59,15 @@ std::map<std::string, tk::Obj> actualFont(tk::App& app, const std::string& font)
         actual.emplace(pairs[i].str(), pairs[i + 1]);
     }
     return actual;
+}
+
+const std::map<std::string, tk::Obj>& actualSharedFont(tk::App& app, const std::string& font) {
+    AppFonts& fonts = fontsOf(app);
+    auto known = fonts.actual.find(font);
+    if (known == fonts.actual.end()) {
+        known = fonts.actual.emplace(font, actualFont(app, font)).first;
+    }
+    return known->second;
 }
 
 std::string defaultFontFamily(tk::App& app) {

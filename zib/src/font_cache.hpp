@@ -15,6 +15,11 @@ std::string sharedFont(tk::App& app, const std::string& family, int size, bool b
 // "-weight", "-slant", ...): one question answers them all.
 std::map<std::string, tk::Obj> actualFont(tk::App& app, const std::string& font);
 
+// The same for a font that sharedFont() made, asked once per font: such a font never changes,
+// and one that nothing draws with would be built afresh by the toolkit for every question.
+// The reference holds until the next call into this file.
+const std::map<std::string, tk::Obj>& actualSharedFont(tk::App& app, const std::string& font);
+
 // The family the toolkit uses for a font made without attributes, asked once per application.
 std::string defaultFontFamily(tk::App& app);
 

@@ -16,17 +16,21 @@ namespace zib::detail::grading {
 // The plan the switch holds, read once; null in a normal run.
 GradingPlan* plan();
 
-// Whether animations skip their pauses, and all their updates but one at a move's end.
+// Whether animations skip their pauses and the pool shows no steps, as with autoupdate off.
 bool fastPace();
 
-// Whether a drawing step's update may be left out: at a fast pace the window is brought up to
-// date (and pending handlers run) fifty times a second at most, since redrawing it after every
-// line would cost more than drawing.
-bool skipsUpdate();
+// Whether pending handlers are due a chance to run: at a fast pace, where steps end with no
+// update, fifty times a second at most. The window is not redrawn then: redrawing a canvas
+// that keeps growing would cost more than drawing it.
+bool handlersDue();
 
 // Pool::ready() of a pool with its own window: gives the plan's inputs, saves the drawing and
 // closes the window. False in a normal run, where ready() runs the event loop as always.
 bool takeOverReady(Pool& pool);
+
+// A pool with a window of its own is made: under a plan it is saved, when nothing was saved
+// yet, also if the program calls exit() while it stands.
+void poolMade(Pool& pool) noexcept;
 
 // A pool's window is about to go: saves the drawing when nothing was saved yet.
 void poolEnding(Pool& pool) noexcept;

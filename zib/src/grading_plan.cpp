@@ -34,6 +34,17 @@ bool endsWith(std::string_view text, std::string_view end) {
     return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// A button's number, whole and within 1 to 5, checked before it becomes an int.
+int readButton(std::string_view word) {
+    int value = 0;
+    const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || failed != std::errc() || end != word.data() + word.size() || value < 1 ||
+        value > 5) {
+        refuse("a click's button is one of 1 to 5");
+    }
+    return value;
+}
+
 double readNumber(std::string_view word) {
     double value = 0;
     const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -60,6 +71,10 @@ void checkInput(const GradingPlan::Input& input) {
     }
     if (!std::isfinite(input.x) || !std::isfinite(input.y)) {
         refuse("a click needs a point of finite numbers");
+    }
+    if (std::abs(input.x) > GradingPlan::Input::farthest ||
+        std::abs(input.y) > GradingPlan::Input::farthest) {
+        refuse("a click needs a point within 1000000 px of the origin");
     }
     if (input.button < 1 || input.button > 5) {
         refuse("a click's button is one of 1 to 5");
@@ -131,6 +146,9 @@ GradingPlan GradingPlan::fromText(std::string_view text) {
         const std::size_t space = line.find(' ');
         const std::string_view word = line.substr(0, space);
         const std::string value(space == std::string_view::npos ? "" : line.substr(space + 1));
+        if (word == "drawing" || word == "picture" || word == "report" || word == "answer") {
+            checkLine(word, value);  // a CR, which text() would refuse
+        }
         if (word == "drawing") {
             plan.drawing = value;
         } else if (word == "picture") {
@@ -151,7 +169,7 @@ GradingPlan GradingPlan::fromText(std::string_view text) {
             const std::string_view words(value);
             click.x = readNumber(words.substr(0, second));
             click.y = readNumber(words.substr(second + 1, third - second - 1));
-            click.button = static_cast<int>(readNumber(words.substr(third + 1)));
+            click.button = readButton(words.substr(third + 1));
             plan.inputs.push_back(click);
         } else if (word == "answer") {
             plan.answers.push_back(value);

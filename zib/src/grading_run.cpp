@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ namespace {
 
 struct Progress {
     bool saved = false;
+    bool exitWatched = false;
+    std::vector<Pool*> pools;  // the pools with a window of their own, in the order made
     std::size_t nextAnswer = 0;
     std::string notes;
     std::vector<tk::Command> answerers;  // each lives while Tk may still call it
@@ -38,13 +41,12 @@ void note(const std::string& line) {
     }
 }
 
-// Lets the program handle everything that is pending, as the event loop would.
-void settle(tk::App& app) { app.update(); }
+// Lets the program handle everything that is pending, as the event loop would, and brings the
+// window up to date with what the program drew unseen.
+void settle(Pool& pool) { pool.update(); }
 
 void save(Pool& pool) {
     const GradingPlan& current = *plan();
-    // The window shows what is drawn only once its pending redraws are made.
-    pool.app()->call({"update", "idletasks"});
     try {
         pool.save(current.drawing);
     } catch (const std::exception& error) {
@@ -166,19 +168,27 @@ bool takeOverReady(Pool& pool) {
     }
     note("ready");
     tk::App& app = *pool.app();
-    try {
-        settle(app);
-        for (const GradingPlan::Input& input : plan()->inputs) {
+    // An input that fails is noted and the next one given: the drawing is saved in any case.
+    auto attempt = [&](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            note(std::string("failed ") + error.what());
+        }
+    };
+    attempt([&] { settle(pool); });
+    for (const GradingPlan::Input& input : plan()->inputs) {
+        attempt([&] {
             if (input.kind == GradingPlan::Input::Kind::key) {
                 giveKey(pool, input.key);
             } else {
                 giveClick(pool, input);
             }
-            settle(app);
-        }
-        save(pool);
-    } catch (const std::exception& error) {
-        note(std::string("failed ") + error.what());
+            settle(pool);
+        });
+    }
+    if (!progress().saved) {  // a handler may have closed the window, which saved it
+        attempt([&] { save(pool); });
     }
     // As when a person closes the window: ready() returns.
     if (app.hasMainWindow()) {
@@ -187,9 +197,43 @@ bool takeOverReady(Pool& pool) {
     return true;
 }
 
+namespace {
+
+// A program that calls exit() leaves its pools standing, their destructors never run: the
+// first whose window is still open is saved on the way out, as it stands.
+void savedAtExit() {
+    const std::vector<Pool*> pools = progress().pools;
+    for (Pool* pool : pools) {
+        poolEnding(*pool);
+    }
+}
+
+}  // namespace
+
+void poolMade(Pool& pool) noexcept {
+    if (plan() == nullptr || !pool.standalone()) {
+        return;
+    }
+    // Made before the handler is registered, so that they are still there when it runs.
+    Progress& state = progress();
+    try {
+        state.pools.push_back(&pool);
+    } catch (...) {
+        return;  // then it is saved when its window goes, as before
+    }
+    if (!state.exitWatched) {
+        state.exitWatched = true;
+        std::atexit(savedAtExit);
+    }
+}
+
 void poolEnding(Pool& pool) noexcept {
     try {
-        if (plan() == nullptr || progress().saved || !pool.standalone()) {
+        if (plan() == nullptr) {
+            return;
+        }
+        std::erase(progress().pools, &pool);
+        if (progress().saved || !pool.standalone()) {
             return;
         }
         const std::shared_ptr<tk::App>& app = pool.app();

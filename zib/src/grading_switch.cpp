@@ -31,7 +31,7 @@ bool fastPace() {
     return current != nullptr && current->fast;
 }
 
-bool skipsUpdate() {
+bool handlersDue() {
     if (!fastPace()) {
         return false;
     }
@@ -39,10 +39,10 @@ bool skipsUpdate() {
     static Clock::time_point last;
     const Clock::time_point now = Clock::now();
     if (now - last < std::chrono::milliseconds(20)) {
-        return true;
+        return false;
     }
     last = now;
-    return false;
+    return true;
 }
 
 }  // namespace zib::detail::grading

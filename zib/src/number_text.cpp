@@ -1,6 +1,7 @@
 #include "number_text.hpp"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace zib::detail {
 
@@ -12,6 +13,15 @@ std::string fractionText(double value) {
         text += ".0";
     }
     return text;
+}
+
+double numberArgument(const Number& value, std::string_view operation, std::string_view argument) {
+    try {
+        return value.toDouble();
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(std::string(operation) + ": the " + std::string(argument) +
+                                    " '" + value.text() + "' is no number");
+    }
 }
 
 }  // namespace zib::detail

@@ -12,6 +12,7 @@
 #include "grading.hpp"
 #include "latin9.hpp"
 #include "platform.hpp"
+#include "pool_toolkit_state.hpp"
 #include "widget_names.hpp"
 #include "zib/agent.hpp"
 #include "zib/constants.hpp"
@@ -45,7 +46,7 @@ int chosenSize(std::optional<int> given, int fallback) {
 
 double Pool::_timecounter() { return platform::clockSeconds(); }
 
-Pool::Pool(PoolOptions options) {
+Pool::Pool(PoolOptions options) : toolkit_(std::make_unique<ToolkitState>()) {
     detail::endCleanlyOnUncaughtErrors();
     // Texts are refused before any window is made.
     tk::wholeText(options.title);
@@ -65,6 +66,7 @@ Pool::Pool(PoolOptions options) {
         detail::restoreColourPool(colourPool);
         throw;
     }
+    detail::grading::poolMade(*this);
 }
 
 void Pool::build(const PoolOptions& options) {
@@ -77,15 +79,15 @@ void Pool::build(const PoolOptions& options) {
     dx_ = dy_ = 0;
     setbgcolor(options.bgcolor);
     setbgimage(options.bgimage);
-    timerID_.clear();
+    toolkit_->timerID.clear();
     fontID_.clear();
-    rearrangeCommand_ = app_->createCommand([this](std::span<const tk::Obj>) {
+    toolkit_->rearrange = app_->createCommand([this](std::span<const tk::Obj>) {
         // A configure event still queued when the application ends finds nothing to re-centre.
         if (app_->hasMainWindow()) {
-            _rearrange();
+            recentre();
         }
     });
-    call({"bind", pathWord_, "<Configure>", app_->storedScript(rearrangeCommand_)});
+    call({"bind", pathWord_, "<Configure>", app_->storedScript(toolkit_->rearrange)});
     call({"focus", pathWord_});
     if (standalone_) {
         call({"pack", pathWord_, "-fill", "both", "-expand", 1});
@@ -134,7 +136,7 @@ void Pool::takeDown() noexcept {
     for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
         agent->pool = nullptr;
     }
-    rearrangeCommand_ = tk::Command();
+    toolkit_->rearrange = tk::Command();
     const std::string& window = standalone_ ? root_ : path_;
     if (!app_ || !app_->hasMainWindow() || window.empty()) {
         return;  // a constructor that failed early has made nothing yet
@@ -224,7 +226,7 @@ tk::Obj Pool::call(const tk::Word& head, std::initializer_list<tk::Word> rest) {
     }
 }
 
-void Pool::update() {
+void Pool::updateToolkit() {
     try {
         app_->update();
     } catch (const TkError&) {
@@ -245,7 +247,7 @@ void Pool::requireWindow() const {
 
 bool Pool::survivesUpdate() {
     const std::weak_ptr<const bool> alive = lifetime_;
-    update();
+    updateToolkit();
     return !alive.expired();
 }
 
@@ -311,7 +313,7 @@ void Pool::setbgimage(const std::optional<std::string>& filename) {
     }
     shownImage_ = image;
     hasBgimage_ = firstCall || filename.has_value();  // the first blank image counts as an image
-    update();
+    updateToolkit();
 }
 
 std::optional<std::string> Pool::gettitle() {
@@ -361,6 +363,7 @@ void Pool::ready() {
         return;
     }
     if (standalone_) {
+        restack();  // what was drawn without steps shown; the loop redraws it
         app_->mainLoop();
     }
 }
@@ -389,9 +392,17 @@ void Pool::_setaction(bool flag) {
 }
 
 void Pool::_rearrange() {
+    if (_showssteps()) {
+        recentre();
+    }
+}
+
+void Pool::recentre() {
     if (action_) {
+        recentreDue_ = true;
         return;  // caught up at the next call
     }
+    recentreDue_ = false;
     action_ = true;
     // Measuring runs handlers, and one may destroy this pool: then nothing is left to arrange.
     const std::weak_ptr<const bool> alive = lifetime_;

@@ -1,4 +1,5 @@
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 #include "zib/tk/tk_error.hpp"
 
 namespace zib {

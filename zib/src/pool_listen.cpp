@@ -8,6 +8,7 @@
 #include "handler_context.hpp"
 #include "key_symbol_hint.hpp"
 #include "pool_listeners.hpp"
+#include "pool_toolkit_state.hpp"
 #include "timer_sequence.hpp"
 #include "zib/constants.hpp"
 #include "zib/pool.hpp"
@@ -140,18 +141,18 @@ void Pool::listenTimer(const std::string& seq, PoolHandler func) {
         if (!func) {
             std::vector<std::string> chosen;
             if (timer.modifier == "Any") {
-                for (const auto& [modifier, ids] : timerID_) {
+                for (const auto& [modifier, ids] : toolkit_->timerID) {
                     chosen.push_back(modifier);
                 }
-            } else if (timerID_.contains(timer.modifier)) {
+            } else if (toolkit_->timerID.contains(timer.modifier)) {
                 chosen.push_back(timer.modifier);
             }
             for (const std::string& modifier : chosen) {
-                for (const std::string& id : timerID_[modifier]) {
+                for (const std::string& id : toolkit_->timerID[modifier]) {
                     call({"after", "cancel", id});  // a timer that fired is no matter
                     owned.pendingTimers.erase(id);
                 }
-                timerID_.erase(modifier);
+                toolkit_->timerID.erase(modifier);
             }
             return;
         }
@@ -168,7 +169,7 @@ void Pool::listenTimer(const std::string& seq, PoolHandler func) {
             [seq](auto) { return detail::handlerContext(seq); });
         *id = call({"after", timer.milliseconds, app_->storedScript(command)}).str();
         owned.pendingTimers.emplace(*id, std::move(command));
-        timerID_[timer.modifier].push_back(*id);
+        toolkit_->timerID[timer.modifier].push_back(*id);
     } catch (const WindowClosedError&) {
         throw;
     } catch (const TkError&) {

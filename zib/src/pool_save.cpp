@@ -76,6 +76,14 @@ void Pool::save(const std::string& path) {
     if (!form) {
         throw ZibError("Cannot save " + path + ": the name must end in .svg, .png, .eps or .json");
     }
+    if (!_showssteps()) {
+        // What was drawn unseen: the agents' shapes go on top, and a picture of the window
+        // waits for its redraw (which runs Tk's own idle work, no handler of the program).
+        restack();
+        if (form == PictureForm::png) {
+            call({"update", "idletasks"});
+        }
+    }
     const detail::ShownArea area = detail::shownArea(*this);
     std::string bytes;
     switch (*form) {

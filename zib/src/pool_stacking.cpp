@@ -2,7 +2,6 @@
 #include <string_view>
 
 #include "agent_state.hpp"
-#include "grading.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/tk_error.hpp"
 
@@ -45,10 +44,12 @@ void Pool::noteStacking(std::span<const tk::Word> subcommand, const tk::Obj& res
 }
 
 void Pool::_refresh() {
-    restack();
-    if (!detail::grading::skipsUpdate()) {
-        update();
+    if (!_showssteps()) {
+        _showstep();  // the stacking waits for the next update, like the window
+        return;
     }
+    restack();
+    updateToolkit();
 }
 
 // The order that raising every agent's shape in registry order gives, reached with as few

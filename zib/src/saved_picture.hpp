@@ -3,6 +3,7 @@
 #include <string>
 
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 
 // The forms that Pool::save writes, each made in a file of its own.
 namespace zib::detail {

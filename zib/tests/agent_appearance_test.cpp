@@ -1,5 +1,9 @@
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "agent_fixture.hpp"
 #include "tk_test_support.hpp"
@@ -123,6 +127,31 @@ TEST_F(Agent, NumbersThatAreNotNumbersFailWithTheOrdinaryConversionError) {
     EXPECT_THROW(agent.setshape("bad", ShapePoints{{0, 0}, {"x", 1}}), std::invalid_argument);
     EXPECT_EQ(refusal([&] { agent.setshape("bad"); }), "There is no shape named bad")
         << "nothing registered";
+    // The message names the operation and the argument; the old value stays.
+    const Font font = agent.getfont();
+    const std::pair<std::function<void()>, std::string> named[] = {
+        {[&] { agent.setfont("Helvetica", "bold", "14"); },
+         "setfont(): the size 'bold' is no number"},
+        {[&] {
+             agent.setfont({"Helvetica", "big"});
+         },
+         "setfont(): the size 'big' is no number"},
+        {[&] { agent.setspeed("fast"); }, "setspeed(): the speed 'fast' is no number"},
+        {[&] { agent.setwidth("wide"); }, "setwidth(): the width 'wide' is no number"},
+        {[&] { agent.setborderwidth("thin"); }, "setborderwidth(): the width 'thin' is no number"},
+    };
+    for (const auto& [call, message] : named) {
+        try {
+            call();
+            ADD_FAILURE() << message << ": accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+    EXPECT_EQ(agent.getfont(), font);
+    EXPECT_EQ(agent.getspeed(), Number(2.0));
+    EXPECT_EQ(agent.getwidth(), 2);
+    EXPECT_EQ(agent.getborderwidth(), 2);
 }
 
 TEST_F(Agent, WidthsAndSpeedsFollowTheirRules) {

@@ -132,7 +132,10 @@ TEST_F(Reentry, WhatAHandlerDrawsWhileTheAgentExitsGoesWithIt) {
         {"dot", [](Zib& z) { z.dot(); }},
     };
     const std::vector<long long> others = sortedItems();
-    for (const auto& [name, draw] : drawings) {
+    // Not a structured binding: clang++ 14 cannot capture one in a lambda.
+    for (const auto& drawing : drawings) {
+        const char* name = drawing.first;
+        const std::function<void(Zib&)>& draw = drawing.second;
         Zib walker(pool);
         walker.setspeed("max");
         walker.move(20);  // a line: the exit has something to clear, and updates

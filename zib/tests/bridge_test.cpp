@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,24 @@ TEST(Bridge, HandlerFailureFromTheEventLoopIsReportedAndTheLoopGoesOn) {
     std::string reported = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(reported.find("handler broke"), std::string::npos) << reported;
     EXPECT_TRUE(laterTimerRan);
+}
+
+// What the grader's pace uses between the steps it does not show: timers and events run, but no
+// idle task, and so no redraw, which Tk makes an idle task.
+TEST(Bridge, HandlingEventsRunsTimersButLeavesTheIdleTasksForTheNextUpdate) {
+    auto app = tk::App::current();
+    int timers = 0, idleTasks = 0;
+    tk::Command timer = app->createCommand([&](auto) { ++timers; });
+    tk::Command idle = app->createCommand([&](auto) { ++idleTasks; });
+    app->call({"after", 0, app->storedScript(timer)});
+    app->call({"after", "idle", app->storedScript(idle)});
+    const std::uint64_t updates = app->counters().updates;
+    app->handleEvents();
+    EXPECT_EQ(timers, 1);
+    EXPECT_EQ(idleTasks, 0);
+    EXPECT_EQ(app->counters().updates, updates) << "it is no update";
+    app->update();
+    EXPECT_EQ(idleTasks, 1);
 }
 
 TEST(Bridge, DeletedCommandIsGoneFromTcl) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agent_fixture.hpp"
+#include "grading.hpp"
 #include "platform.hpp"
 #include "test_platform.hpp"
 #include "tk_test_support.hpp"
@@ -65,6 +66,9 @@ TEST(GradingPlan, RefusesWhatWouldNotReadBackTheSame) {
         {[](GradingPlan& p) { p.inputs[1].button = 6; }, "a click's button is one of 1 to 5"},
         {[](GradingPlan& p) { p.inputs[1].x = 1.0 / 0.0; },
          "a click needs a point of finite numbers"},
+        {[](GradingPlan& p) { p.inputs[1].y = -1e301; },
+         "a click needs a point within 1000000 px of the origin"},
+        {[](GradingPlan& p) { p.drawing = "/tmp/house\r.json"; }, "the drawing holds a line end"},
     };
     for (const Case& c : cases) {
         GradingPlan plan = samplePlan();
@@ -86,12 +90,32 @@ TEST(GradingPlan, RefusesATextThatIsNoPlan) {
         {head + "click 1 2\n", "a click needs x, y and a button"},
         {head + "click 1 nan 1\n", "\"nan\" is no number"},
         {head + "click 1 2 0\n", "a click's button is one of 1 to 5"},
+        {head + "click 1 2 6\n", "a click's button is one of 1 to 5"},
+        {head + "click 1 2 1e301\n", "a click's button is one of 1 to 5"},
+        {head + "click 1 2 2147483648\n", "a click's button is one of 1 to 5"},
+        {head + "click 1 2 1.5\n", "a click's button is one of 1 to 5"},
+        {head + "click 1e301 2 1\n", "a click needs a point within 1000000 px of the origin"},
+        // What text() refuses, reading refuses too: a CR in a text.
+        {"zib-grade 1\ndrawing a.json\r\n", "the drawing holds a line end"},
+        {head + "answer yes\r\n", "the answer holds a line end"},
+        {head + "report /tmp/r\r\n", "the report holds a line end"},
     };
     for (const auto& [text, message] : cases) {
         const std::string& plan = text;  // a lambda cannot name a structured binding in C++20
         EXPECT_EQ(refusal([&] { GradingPlan::fromText(plan); }),
                   "The grading plan cannot be read: " + message)
             << text;
+    }
+}
+
+TEST(GradingPlan, TakesEveryMouseButtonFrom1To5) {
+    for (int button = 1; button <= 5; ++button) {
+        const std::string text =
+            "zib-grade 1\ndrawing a.json\npace fast\nclick 1 -2 " + std::to_string(button) + "\n";
+        const GradingPlan read = GradingPlan::fromText(text);
+        ASSERT_EQ(read.inputs.size(), 1u);
+        EXPECT_EQ(read.inputs[0].button, button);
+        EXPECT_EQ(read.text(), text);
     }
 }
 
@@ -103,13 +127,16 @@ void drawUnderThePlan() {
     Pool pool;
     Zib pen(pool);
     pen.setspeed(2);
-    const std::uint64_t before = pool.app()->counters().updates;
+    pen.setwidth(4);
+    EXPECT_TRUE(pool.getautoupdate()) << "the program's own switch stays as it set it";
+    const tk::App::Counters before = pool.app()->counters();
     pen.move(100);
     pen.turn(90);
     pen.wait(1000);
-    // At most one update at the end of the move's 34 steps and one for the line that replaces
-    // them; none for the turn's 16 steps.
-    EXPECT_LE(pool.app()->counters().updates - before, 2u);
+    // No update for the move's 34 steps, the line or the turn's 16 steps, and no step lines:
+    // the target's colour, the line, the shape moved and turned.
+    EXPECT_EQ(pool.app()->counters().updates, before.updates);
+    EXPECT_LE(pool.app()->counters().calls - before.calls, 6u);
     EXPECT_EQ(waits, 0);
     const std::vector<tk::Obj> line = pool.canvas({"coords", pen.getlastitem()}).elements();
     ASSERT_EQ(line.size(), 4u);
@@ -119,6 +146,30 @@ void drawUnderThePlan() {
         end += 100.0 / 34;
     }
     EXPECT_EQ(line[2].toDouble(), end);
+    // The program's own picture, saved before the window was ever updated, holds the whole
+    // square.
+    for (int side = 0; side < 3; ++side) {
+        pen.move(100);
+        pen.turn(90);
+    }
+    const std::string picture = detail::grading::plan()->drawing + ".own.png";
+    pool.save(picture);
+    const Picture saved = readPicture(*pool.app(), picture);
+    const int x0 = saved.width / 2, y0 = saved.height / 2;
+    for (const Point& side : {Point{50, 0}, Point{100, 50}, Point{50, 100}, Point{0, 50}}) {
+        EXPECT_EQ(saved.at(x0 + static_cast<int>(side.first), y0 - static_cast<int>(side.second)),
+                  (Pixel{0, 0, 0}))
+            << side.first << ", " << side.second;
+    }
+    // A timer still fires while the program draws, though no step updates the window.
+    bool fired = false;
+    pool.listen("<Timer>", [&](const PoolEvent&) { fired = true; });
+    const std::uint64_t updates = pool.app()->counters().updates;
+    for (int k = 0; k < 200'000 && !fired; ++k) {
+        pen.move(1);
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(pool.app()->counters().updates, updates);
     pool.ready();  // gives no input, saves the drawing and closes the window
     EXPECT_FALSE(pool.app()->hasMainWindow());
     platform::testing::standInForWaits({});
@@ -140,6 +191,108 @@ TEST(GradingSwitch, UnderAPlanAProgramDrawsTheSameWithoutPausesAndIsSavedAtReady
     EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
     EXPECT_NE(contentOf(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [100, 0]]"),
               std::string::npos);
+}
+
+// This test's other half, the same test started again with the switch set to `plan`: its exit
+// status, with what it wrote in `output`.
+int underThePlan(const std::string& test, const GradingPlan& plan, std::string& output) {
+    ChildProcess child({ownProgram(), "--gtest_filter=GradingSwitch." + test},
+                       {.environment = {{GRADE_SWITCH, plan.text()}}, .captureOutput = true});
+    const int status = child.wait();
+    output = child.output();
+    return status;
+}
+
+GradingPlan planIn(const TempDir& dir) {
+    GradingPlan plan;
+    plan.drawing = dir.file("drawing.json");
+    plan.report = dir.file("report.txt");
+    return plan;
+}
+
+TEST(GradingSwitch, AProgramThatCallsExitBeforeReadyIsSavedAsItStands) {
+    if (std::getenv(GRADE_SWITCH) != nullptr) {
+        Pool pool;
+        Zib pen(pool);
+        pen.move(50);
+        std::exit(0);  // no destructor runs, of the pool or of anything else
+    }
+    TempDir dir;
+    const GradingPlan plan = planIn(dir);
+    std::string output;
+    EXPECT_EQ(underThePlan("AProgramThatCallsExitBeforeReady*", plan, output), 0) << output;
+    EXPECT_EQ(contentOf(plan.report), "saved\n");
+    EXPECT_NE(contentOf(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [50, 0]]"),
+              std::string::npos);
+}
+
+TEST(GradingSwitch, AnInputThatFailsIsNotedAndTheOthersAreGivenAndTheDrawingSaved) {
+    if (std::getenv(GRADE_SWITCH) != nullptr) {
+        Pool pool;
+        Zib pen(pool);
+        pool.listen("<Up>", [&](const PoolEvent&) { pen.move(20); });
+        pool.ready();
+        return;
+    }
+    TempDir dir;
+    GradingPlan plan = planIn(dir);
+    // A key symbol by its form that Tk does not know, between two it knows.
+    plan.inputs = {{GradingPlan::Input::Kind::key, "Up"},
+                   {GradingPlan::Input::Kind::key, "Enter"},
+                   {GradingPlan::Input::Kind::key, "Up"}};
+    std::string output;
+    EXPECT_EQ(underThePlan("AnInputThatFailsIsNoted*", plan, output), 0) << output;
+    const std::string report = contentOf(plan.report);
+    EXPECT_EQ(report.rfind("ready\nfailed ", 0), 0u) << report;
+    EXPECT_NE(report.find("Enter"), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.size() - 6), "saved\n") << report;
+    EXPECT_NE(contentOf(plan.drawing).find("[[20, 0], [40, 0]]"), std::string::npos)
+        << "the second Up was given";
+}
+
+TEST(GradingSwitch, DialogsInARowTakeTheAnswersInTurn) {
+    if (std::getenv(GRADE_SWITCH) != nullptr) {
+        Pool pool;
+        Zib pen(pool);
+        EXPECT_EQ(pen.read("Your name?"), "Ada");
+        EXPECT_FALSE(pen.message("question", "A circle?"));
+        EXPECT_EQ(pen.read("Your friend's name?"), "Bob");
+        EXPECT_TRUE(pen.message("question", "A square?"));
+        pool.ready();
+        return;
+    }
+    TempDir dir;
+    GradingPlan plan = planIn(dir);
+    plan.answers = {"Ada", "no", "Bob", "yes"};
+    std::string output;
+    EXPECT_EQ(underThePlan("DialogsInARow*", plan, output), 0) << output;
+    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n") << "no dialog went unanswered";
+}
+
+TEST(GradingSwitch, AtTheNormalPaceTheProgramsPausesAreKept) {
+    if (std::getenv(GRADE_SWITCH) != nullptr) {
+        std::vector<double> waits;
+        platform::testing::standInForWaits([&](double seconds) { waits.push_back(seconds); });
+        Pool pool;
+        Zib pen(pool);
+        pen.setspeed(2);
+        pen.move(100);
+        const std::size_t moving = waits.size();
+        pen.wait(1000);
+        platform::testing::standInForWaits({});
+        // Each of the move's steps pauses, and the program's own wait is a second long.
+        EXPECT_GE(moving, 34u);
+        ASSERT_EQ(waits.size(), moving + 1);
+        EXPECT_DOUBLE_EQ(waits.back(), 1.0);
+        pool.ready();
+        return;
+    }
+    TempDir dir;
+    GradingPlan plan = planIn(dir);
+    plan.fast = false;
+    std::string output;
+    EXPECT_EQ(underThePlan("AtTheNormalPace*", plan, output), 0) << output;
+    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
 }
 
 }  // namespace

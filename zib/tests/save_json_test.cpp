@@ -5,6 +5,10 @@
 #include <iterator>
 #include <string>
 
+#ifdef ZIB_TEST_JSON_READER
+#include <nlohmann/json.hpp>
+#endif
+
 #include "agent_fixture.hpp"
 #include "tk_test_support.hpp"
 #include "zib/agent.hpp"
@@ -120,6 +124,63 @@ TEST_F(SavingAsData, LeavesOutWhatDoesNotShow) {
     EXPECT_EQ(saved(pool),
               "{\n  \"format\": 1,\n  \"width\": 400,\n  \"height\": 300,\n  \"background\": "
               "\"#ffffff\",\n  \"items\": [],\n  \"agents\": []\n}\n");
+}
+
+// What only canvas() makes: each kind by where it lies in pool coordinates (the canvas point
+// (x, y) is the pool point (x - 200, 150 - y) in a pool of 400 x 300); a rectangle by its lower
+// left and upper right corners, an arc's start as Tk keeps it (-40 is 320).
+TEST_F(SavingAsData, HoldsTheCanvasOnlyKindsByTheirPoolCoordinates) {
+    pool.canvas({"create", "rectangle", 210, 100, 260, 140, "-fill", "red"});
+    pool.canvas({"create", "oval", 20, 30, 80, 60, "-outline", "blue", "-width", 3});
+    pool.canvas({"create", "arc", 250, 180, 350, 280, "-start", 30, "-extent", 200, "-fill",
+                 "orange", "-width", 2});
+    pool.canvas(
+        {"create", "arc", 20, 200, 100, 240, "-start", -40, "-extent", 120, "-style", "chord"});
+    const std::string box = pool.path() + ".box";
+    pool.app()->call({"frame", box, "-width", 20, "-height", 10});
+    pool.canvas({"create", "window", 300, 50, "-window", box, "-anchor", "nw"});
+    const std::string json = saved(pool);
+    const std::string expected =
+        "  \"items\": [\n"
+        "    {\"kind\": \"rectangle\", \"corners\": [[10, 10], [60, 50]], \"outline\": "
+        "\"#000000\", \"fill\": \"#ff0000\", \"width\": 1},\n"
+        "    {\"kind\": \"oval\", \"centre\": [-150, 105], \"radii\": [30, 15], \"outline\": "
+        "\"#0000ff\", \"fill\": \"\", \"width\": 3},\n"
+        "    {\"kind\": \"arc\", \"centre\": [100, -80], \"radius\": 50, \"start\": 30, "
+        "\"extent\": 200, \"style\": \"pieslice\", \"outline\": \"#000000\", \"fill\": "
+        "\"#ffa500\", \"width\": 2},\n"
+        "    {\"kind\": \"arc\", \"centre\": [-140, -70], \"radii\": [40, 20], \"start\": 320, "
+        "\"extent\": 120, \"style\": \"chord\", \"outline\": \"#000000\", \"fill\": \"\", "
+        "\"width\": 1},\n"
+        "    {\"kind\": \"window\", \"point\": [100, 100], \"anchor\": \"nw\"}\n"
+        "  ],\n";
+    EXPECT_NE(json.find(expected), std::string::npos) << json;
+}
+
+// Every control character a text can hold (U+0001 to U+001F; NUL is refused) escaped, so that
+// a JSON reader reads the file and gets the text back as written.
+TEST_F(SavingAsData, EscapesEveryControlCharacterForAJsonReader) {
+    std::string text = "<";
+    for (char c = 1; c < 0x20; ++c) {
+        text += c;
+    }
+    text += "\x7f>";
+    Zib pen(pool, false);
+    pen.write(text);
+    const std::string json = saved(pool);
+    const std::size_t start = json.find("\"text\": \"<");
+    ASSERT_NE(start, std::string::npos) << json;
+    const std::string written = json.substr(start, json.find('>', start) - start);
+    for (char c = 1; c < 0x20; ++c) {
+        EXPECT_EQ(written.find(c), std::string::npos) << "raw control character " << int(c);
+    }
+#ifdef ZIB_TEST_JSON_READER
+    const nlohmann::json read = nlohmann::json::parse(json);
+    ASSERT_EQ(read.at("items").size(), 1u);
+    EXPECT_EQ(read.at("items").at(0).at("text").get<std::string>(), text);
+#else
+    GTEST_SKIP() << "no JSON reader to read the file back (Debian package: nlohmann-json3-dev)";
+#endif
 }
 
 }  // namespace

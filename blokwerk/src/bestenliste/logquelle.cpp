@@ -1,11 +1,13 @@
 #include "logquelle.hpp"
 
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "blokwerk/logdatei.hpp"
 #include "blokwerk/logformat.hpp"
+#include "dateikennung.hpp"
 
 namespace blokwerk::bestenliste {
 
@@ -91,22 +93,44 @@ std::variant<Logquelle, Lesefehler> logRetten(const std::filesystem::path& datei
     return quelle(datei, Logformat::lesenBisZumFehler(std::get<std::string>(bytes)));
 }
 
-std::vector<Logquelle> aufbewahrteLesen(const std::filesystem::path& datei) {
-    std::vector<Logquelle> quellen;
+Aufbewahrte aufbewahrteLesen(const std::filesystem::path& datei) {
+    Aufbewahrte aufbewahrte;
+    std::set<Dateikennung> gelesen;
+    if (const std::optional<Dateikennung> log = dateikennung(datei)) {
+        gelesen.insert(*log);
+    }
+    std::size_t rest = Logdatei::HOECHSTGROESSE;
     // Every name the game may give, not only up to the first one missing: a player may have
     // removed an older kept log.
     for (int nummer = 1; nummer <= Logdatei::HOECHSTE_AUFBEWAHRNUMMER; ++nummer) {
         const std::filesystem::path name = Logdatei::aufbewahrungsname(datei, nummer);
+        const std::optional<Dateikennung> kennung = dateikennung(name);
+        if (!kennung || !gelesen.insert(*kennung).second) {
+            continue;
+        }
+        // Asked before reading, so that no file beyond the rest is read at all, and checked
+        // again after it, as the file may have grown meanwhile.
+        std::error_code fehler;
+        const std::uintmax_t groesse = std::filesystem::file_size(name, fehler);
+        if (!fehler && groesse > rest) {
+            aufbewahrte.zuGross.push_back(name);
+            continue;
+        }
         const std::optional<std::string> bytes = Logdatei::laden(name);
         if (!bytes) {
             continue;
         }
+        if (bytes->size() > rest) {
+            aufbewahrte.zuGross.push_back(name);
+            continue;
+        }
+        rest -= bytes->size();
         Logformat::Teillesung teil = Logformat::lesenBisZumFehler(*bytes);
         if (!teil.eintraege.empty()) {
-            quellen.push_back(quelle(name, std::move(teil), true));
+            aufbewahrte.quellen.push_back(quelle(name, std::move(teil), true));
         }
     }
-    return quellen;
+    return aufbewahrte;
 }
 
 }  // namespace blokwerk::bestenliste

@@ -41,8 +41,16 @@ std::variant<Logquelle, Lesefehler> logRetten(const std::filesystem::path& datei
 // The logs the game kept beside `datei` because it could not read them any more
 // ("<datei>.defekt", "<datei>.defekt.2", ...), in the order of their numbers, each with the
 // complete games in front of its damage. What gives no game is left out without a word: the
-// game has named each kept file when it kept it.
-std::vector<Logquelle> aufbewahrteLesen(const std::filesystem::path& datei);
+// game has named each kept file when it kept it. A name of a file already read (the log's own,
+// or an earlier kept name: a game ended between keeping a log and writing the new one leaves
+// one file under two names) is passed over, so that no game is listed twice. All kept logs
+// together are read up to Logdatei::HOECHSTGROESSE bytes, as much as one log may hold; a kept
+// log that would go beyond is not read and is named in `zuGross`.
+struct Aufbewahrte {
+    std::vector<Logquelle> quellen;
+    std::vector<std::filesystem::path> zuGross;
+};
+Aufbewahrte aufbewahrteLesen(const std::filesystem::path& datei);
 
 // "1 vollständiges Spiel", "2 vollständige Spiele".
 std::string vollstaendigeSpiele(std::size_t anzahl);

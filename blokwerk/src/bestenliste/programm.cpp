@@ -7,6 +7,7 @@
 
 #include "aufruf.hpp"
 #include "ausgabe.hpp"
+#include "blokwerk/logdatei.hpp"
 #include "logquelle.hpp"
 #include "spiele.hpp"
 
@@ -98,8 +99,14 @@ int ausfuehren(const Aufruf& aufruf, std::ostream& aus, std::ostream& fehler) {
                << *log.schaden << " ist beschädigt, davor "
                << vollstaendigeSpiele(log.eintraege.size()) << ".\n";
     }
-    const std::vector<Logquelle> aufbewahrte =
-        aufruf.aufbewahrte ? aufbewahrteLesen(aufruf.datei) : std::vector<Logquelle>{};
+    const Aufbewahrte gefunden =
+        aufruf.aufbewahrte ? aufbewahrteLesen(aufruf.datei) : Aufbewahrte{};
+    for (const std::filesystem::path& name : gefunden.zuGross) {
+        fehler << PROGRAMMNAME << ": " << name.string() << ": nicht gelesen, die aufbewahrten "
+               << "Logdateien wären zusammen größer als " << (Logdatei::HOECHSTGROESSE >> 20)
+               << " MiB.\n";
+    }
+    const std::vector<Logquelle>& aufbewahrte = gefunden.quellen;
     std::vector<Spiel> spiele = alleSpiele(log, aufbewahrte);
     switch (aufruf.auswahl) {
         case Auswahl::alle:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bestenliste_hilfen.hpp"
+#include "blokwerk/logdatei.hpp"
 #include "blokwerk/logformat.hpp"
 
 namespace blokwerk::bestenliste {
@@ -175,6 +176,77 @@ TEST_F(Bestenliste, SpieleBleibenNachDemAufbewahrenDesLogsInDerListe) {
     EXPECT_EQ(alle.size(), 5u);
     EXPECT_EQ(alle.back().at("jahrestag"), ZWEITER.endzeit.jahrestag);
     EXPECT_FALSE(alle.back().contains("logdatei"));
+}
+
+// One file under two names, as a game ended between keeping a log and writing the new one
+// leaves it (the kept name and the log's, or the kept names of two game ends): its games are
+// listed once, under the first name read.
+TEST_F(Bestenliste, EineDateiUnterZweiNamenWirdEinmalGelesen) {
+    const auto name = [&](const char* endung) {
+        return std::filesystem::path(log.string() + endung);
+    };
+    {
+        SCOPED_TRACE("the log itself, kept but not yet replaced");
+        std::string ohne_ende = Logformat::kodieren({ERSTER, FUENFSTELLIG});
+        ohne_ende.pop_back();
+        dateiSchreiben(log, ohne_ende);
+        std::filesystem::create_hard_link(log, name(".defekt"));
+        const Lauf lauf = ausfuehren({"--alle", log.string()});
+        EXPECT_EQ(lauf.status, 0);
+        EXPECT_EQ(lauf.aus,
+                  "Nr.  Spielende            Punkte  Zeilen  Stufe  Fallzeilen\n"
+                  "  1  29.10.2008 14:05:07     162       3      1          12\n"
+                  "  2  14.07.2010 20:15:30   10150     200      6         150\n");
+    }
+    {
+        SCOPED_TRACE("two kept names of one file");
+        std::filesystem::remove(log);
+        logMit({FUENFSTELLIG});
+        std::filesystem::create_hard_link(name(".defekt"), name(".defekt.2"));
+        const Lauf lauf = ausfuehren({"--alle", log.string()});
+        EXPECT_EQ(lauf.status, 0);
+        EXPECT_EQ(lauf.fehler, "");
+        EXPECT_EQ(
+            lauf.aus,
+            "Nr.  Spielende            Punkte  Zeilen  Stufe  Fallzeilen  Logdatei\n"
+            "  1  29.10.2008 14:05:07     162       3      1          12  blokwerk.log.defekt\n"
+            "  2  14.07.2010 20:15:30   10150     200      6         150  blokwerk.log.defekt\n"
+            "  1  14.07.2010 20:15:30   10150     200      6         150  blokwerk.log\n");
+    }
+}
+
+// Every name the game may give taken by kept logs of the most one log may hold: the one file
+// under 999 names is read once, and a second file that would take the kept logs beyond that much
+// is not read, with one line that names it; the list and its status are those of the rest.
+TEST_F(Bestenliste, AufbewahrteZusammenHoechstensSoGrossWieEinLog) {
+    logMit({FUENFSTELLIG});
+    const auto name = [&](int nummer) { return Logdatei::aufbewahrungsname(log, nummer); };
+    std::string gross = mitAbgebrochenemEintrag({ERSTER});
+    gross.resize(Logdatei::HOECHSTGROESSE, ' ');
+    dateiSchreiben(name(1), gross);
+    gross = {};
+    for (int nummer = 2; nummer <= Logdatei::HOECHSTE_AUFBEWAHRNUMMER; ++nummer) {
+        if (nummer != 500) {
+            std::filesystem::create_hard_link(name(1), name(nummer));
+        }
+    }
+    dateiSchreiben(name(500), mitAbgebrochenemEintrag({ZWEITER}));
+
+    for (const std::vector<std::string>& optionen :
+         {std::vector<std::string>{"--alle"}, {"--pruefe", "10000"}}) {
+        std::vector<std::string> argumente = optionen;
+        argumente.push_back(log.string());
+        SCOPED_TRACE(testing::PrintToString(argumente));
+        const Lauf lauf = ausfuehren(argumente);
+        EXPECT_EQ(lauf.status, 0);
+        EXPECT_EQ(lauf.fehler, "blokwerk-bestenliste: " + name(500).string() +
+                                   ": nicht gelesen, die aufbewahrten Logdateien wären zusammen "
+                                   "größer als 64 MiB.\n");
+    }
+    EXPECT_EQ(ausfuehren({"--alle", log.string()}).aus,
+              "Nr.  Spielende            Punkte  Zeilen  Stufe  Fallzeilen  Logdatei\n"
+              "  1  29.10.2008 14:05:07     162       3      1          12  blokwerk.log.defekt\n"
+              "  1  14.07.2010 20:15:30   10150     200      6         150  blokwerk.log\n");
 }
 
 }  // namespace

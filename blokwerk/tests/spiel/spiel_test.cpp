@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,45 @@ TEST_F(SpielTest, TurnsThatDoNotFitOrChangeNothingLeaveThePieceAsItWas) {
     EXPECT_EQ(stein().richtung, 1) << "with room around it the line turns";
     taste("Down");
     EXPECT_EQ(stein().richtung, 0);
+}
+
+// Against the right wall every kind in every orientation stays where it is when moved Right, and
+// the game reads and writes no cell beyond the board: the grid gets a guard column past the
+// right wall, empty, as a cell beyond the board would look to a read that did not check the
+// edge. A piece that moved into it, or a landing that filled it, shows.
+TEST_F(SpielTest, APieceAtTheRightWallStaysWhenMovedRight) {
+    starten("A");
+    fallAnhalten();
+    Spielfeld& feld = spiel().spielfeld;
+    for (Spielfeld::Zeile& zeile : feld.zelle) {
+        zeile.emplace_back();
+    }
+    for (const std::string& typ : Spielstein::typen) {
+        for (int richtung = 0; richtung < 4; ++richtung) {
+            SCOPED_TRACE(Spielstein::formname(typ, richtung));
+            naechsteArten(typ);
+            stein().neu();
+            const Spielstein::Struktur& form = Spielstein::strukturen.at(typ)[richtung];
+            int rechts = 0;
+            for (const auto& [spalte, zeile] : form) {
+                rechts = std::max(rechts, spalte);
+            }
+            const int wand = feld.spaltenzahl - 1 - rechts;
+            ASSERT_EQ(stein().setzen({.x = wand, .y = 10, .richtung = richtung}), true);
+            const Spielstein::Struktur anDerWand = stein().struktur;
+            taste("Right");
+            EXPECT_EQ(stein().x, wand);
+            EXPECT_EQ(stein().struktur, anDerWand);
+        }
+    }
+    taste("space");  // the last one lands at the wall
+    for (Spielfeld::Zeile& zeile : feld.zelle) {
+        ASSERT_EQ(zeile.size(), static_cast<std::size_t>(feld.spaltenzahl) + 1);
+        EXPECT_FALSE(zeile.back()) << "a cell beyond the right wall was filled";
+        zeile.pop_back();
+    }
+    EXPECT_EQ(brett().front().size(), static_cast<std::size_t>(feld.spaltenzahl));
+    pruefeGitterGleichLeinwand();
 }
 
 TEST_F(SpielTest, AHardDropCountsTheRowsItFallsAndLandsThePiece) {

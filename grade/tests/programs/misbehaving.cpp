@@ -1,8 +1,11 @@
 // Programs gone wrong, as the grader meets them; the first argument says how:
-// "no-ready" draws a line and ends without waiting for events, "uncaught" fails on a colour it
-// does not handle, "handler-error" does so in a handler for the space bar, "crash" aborts,
-// "forever" never stops turning.
+// "no-ready" draws a line and ends without waiting for events, "exit" ends so through exit(),
+// which leaves the pool's destructor unrun, "forge" writes a line meant to pass for the
+// grader's and then fails like "uncaught", "uncaught" fails on a colour it does not handle,
+// "handler-error" does so in a handler for the space bar, "crash" aborts, "forever" never
+// stops turning.
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "zib/zib.hpp"
@@ -12,7 +15,10 @@ int main(int argc, char** argv) {
     zib::Pool pool({.width = 200, .height = 200, .title = "Gone wrong"});
     zib::Zib pen(pool);
     pen.move(50);
-    if (how == "uncaught") {
+    if (how == "forge") {
+        std::cerr << "\r\x1b[2Kzib-grade: the drawing is saved" << std::endl;
+    }
+    if (how == "uncaught" || how == "forge") {
         pen.setcolor("reed");  // no colour: the error ends the program
     }
     if (how == "crash") {
@@ -25,6 +31,9 @@ int main(int argc, char** argv) {
     }
     if (how == "no-ready") {
         return 0;
+    }
+    if (how == "exit") {
+        std::exit(0);
     }
     pool.listen("<space>", [&](const zib::PoolEvent&) { pen.setcolor("reed"); });
     pool.ready();

@@ -9,6 +9,9 @@
 //                                              ends with its exit status
 //   installation_probe products <upgrade code> the installed products of the upgrade code, one
 //                                              line each: product code, version
+//   installation_probe folder programs|common-programs
+//                                              the start menu's programs folder of this user,
+//                                              or of all users
 //
 // Lines are UTF-8 with LF; a failure is a message on standard error and status 2.
 #ifndef NOMINMAX
@@ -126,11 +129,27 @@ int listProducts(const wchar_t* upgradeCode) {
     return 0;
 }
 
+int showFolder(const std::wstring& which) {
+    const int folder = which == L"common-programs" ? CSIDL_COMMON_PROGRAMS
+                       : which == L"programs"      ? CSIDL_PROGRAMS
+                                                   : -1;
+    wchar_t path[MAX_PATH] = {};
+    if (folder < 0) {
+        return failed("naming the folder", 0);
+    }
+    const HRESULT result = SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path);
+    if (FAILED(result)) {
+        return failed("asking for the folder", static_cast<unsigned long>(result));
+    }
+    line(path);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
-        std::fputs("usage: installation_probe link|start|products ARGUMENT\n", stderr);
+        std::fputs("usage: installation_probe link|start|products|folder ARGUMENT\n", stderr);
         return 2;
     }
     _setmode(_fileno(stdout), _O_BINARY);  // LF, as the lines are read on Linux
@@ -139,6 +158,7 @@ int wmain(int argc, wchar_t** argv) {
     const int status = command == L"link"       ? showLink(argv[2])
                        : command == L"start"    ? startLink(argv[2])
                        : command == L"products" ? listProducts(argv[2])
+                       : command == L"folder"   ? showFolder(argv[2])
                                                 : failed("unknown command", 0);
     CoUninitialize();
     return status;

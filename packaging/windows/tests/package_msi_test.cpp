@@ -92,18 +92,23 @@ class MsiPackage : public ::testing::Test {
     }
 
     static fs::path programFiles() { return linuxPath("C:\\Program Files\\Blokwerk"); }
-    // The start menu entries named Blokwerk: for all users, or (as Wine places a machine's
-    // entries) the installing user's.
+    // The start menu's programs folder as Windows names it: all users' ("common-programs") or
+    // the installing user's ("programs").
+    static fs::path startMenu(const std::string& which) {
+        return linuxPath(linesOf(probe({"folder", which}).output).at(0));
+    }
+    // The start menu entries named Blokwerk, of all users and of every user.
     static std::vector<fs::path> startMenuEntries() {
         std::vector<fs::path> entries;
-        const fs::path drive = linuxPath("C:\\");
-        const fs::path programs = "Microsoft/Windows/Start Menu/Programs/Blokwerk.lnk";
-        if (fs::exists(drive / "ProgramData" / programs)) {
-            entries.push_back(drive / "ProgramData" / programs);
+        const fs::path forAll = startMenu("common-programs") / "Blokwerk.lnk";
+        if (fs::exists(forAll)) {
+            entries.push_back(forAll);
         }
-        for (const fs::directory_entry& user : fs::directory_iterator(drive / "users")) {
-            if (fs::exists(user.path() / "AppData/Roaming" / programs)) {
-                entries.push_back(user.path() / "AppData/Roaming" / programs);
+        const fs::path programs =
+            "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Blokwerk.lnk";
+        for (const fs::directory_entry& user : fs::directory_iterator(linuxPath("C:\\users"))) {
+            if (fs::exists(user.path() / programs)) {
+                entries.push_back(user.path() / programs);
             }
         }
         return entries;
@@ -124,8 +129,12 @@ TEST_F(MsiPackage, InstalledSilentlyItsStartMenuEntryPlaysInThePlayersFolderAndR
     const auto download = filesBelow(fs::path(folder_.path()) / ZIB_WINDOWS_PACKAGE_NAME);
     EXPECT_TRUE(filesBelow(programFiles()) == download) << "Program Files differs from the zip";
 
+    // One entry, in the start menu of all users: the package is installed for every user.
     const std::vector<fs::path> entries = startMenuEntries();
     ASSERT_EQ(entries.size(), 1u) << "one start menu entry";
+    EXPECT_EQ(entries[0], startMenu("common-programs") / "Blokwerk.lnk")
+        << "not in the start menu of all users";
+    EXPECT_FALSE(fs::exists(startMenu("programs") / "Blokwerk.lnk"));
     const std::vector<std::string> link = linesOf(probe({"link", windowsPath(entries[0])}).output);
     ASSERT_EQ(link.size(), 5u);
     EXPECT_EQ(link[0], "C:\\Program Files\\Blokwerk\\bin\\blokwerk.exe");

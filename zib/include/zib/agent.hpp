@@ -70,7 +70,9 @@ class Zib {
     static const std::vector<std::string> DEFAULTSHAPES;
 
     /// An agent at the origin facing east, shaped "arrow", drawing black lines 2 px wide at
-    /// speed 2, shown unless `visible` is false.
+    /// speed 2, shown unless `visible` is false. A shown agent appears with one update of the
+    /// window (pending handlers may run then); a hidden one updates nothing unless the pool's
+    /// origin is to be brought up to date.
     /// @ingroup pool
     explicit Zib(Pool& pool, bool visible = true);
     /// The same for a pool given by pointer; a null pool is refused with ZibError "Zib cannot
@@ -309,8 +311,10 @@ class Zib {
     ///     turtle.circle(50);  turtle.circle(30, 90);
     /// @ingroup drawing
     void circle(double radius, std::optional<double> angle = std::nullopt, bool draw = true);
-    /// Draws a filled disc of `width` pixels across in the line colour at the agent's point.
-    /// Below 1 is refused with ZibError "%s is not a valid width for a dot".
+    /// Draws a filled disc in the line colour at the agent's point: the toolkit's oval of a box
+    /// `width` pixels wide, whose 1-pixel outline lies over the box's edge, so the disc is
+    /// `width` + 1 pixels across (9 for the default 8). Below 1 is refused with ZibError "%s is
+    /// not a valid width for a dot".
     /// @ingroup drawing
     void dot(const Number& width = 8);
     /// Leaves a copy of the agent's shape at its point and heading.

@@ -3,7 +3,6 @@
 #include <array>
 #include <concepts>
 #include <iosfwd>
-#include <memory>
 #include <optional>
 #include <string>
 #include <variant>

@@ -11,17 +11,20 @@ namespace zib {
 /// GradingPlan as text. A program started without it runs exactly as always; the module reads
 /// it once, the first time it needs to know.
 ///
-/// Under a plan the program runs as fast as the machine allows: an animated move or turn
-/// computes and draws every step as always, so that its drawing is the same item for item, but
-/// never pauses; a move lets the toolkit update the window only at its end, a turn (which
-/// changes nothing but the agent's shape) not at all, and drawing brings the window up to date,
-/// running pending handlers, fifty times a second at most. wait() returns at once. A question or a
-/// text input takes the plan's next answer, a notice is closed with OK, each through the
-/// dialog's own entry and buttons. When the
+/// Under a plan the program runs as fast as the machine allows: every pool draws as with
+/// Pool::setautoupdate(false) (whatever the program sets), so that moves and turns add up the
+/// same steps and leave the same drawing item for item, but make no step lines, never pause and
+/// never redraw the window on the way; pending handlers (timers, input) still get to run, fifty
+/// times a second at most, without a redraw. wait() returns at once. A picture the program
+/// saves itself shows its whole drawing. Pool::update() brings the window up to date as it
+/// always does. A question or a text input takes the plan's next answer, a notice is closed
+/// with OK, each through the dialog's own entry and buttons. When the
 /// program calls ready(), the plan's inputs are given in order, each followed by letting the
 /// program handle it; then the pool is saved and its window closed, so that ready() returns as it
-/// does when a person closes the window. A program that never calls ready() is saved when its
-/// pool's window goes.
+/// does when a person closes the window. An input that fails (a key the display does not know)
+/// is noted in the report, and the others are still given before the save. A program that
+/// never calls ready() is saved when its pool's window goes, or as it stands when it calls
+/// exit().
 ///
 /// The plan names every file the module writes under it; nothing in it is ever run.
 /// @ingroup pool
@@ -58,6 +61,8 @@ struct GradingPlan {
         double y = 0;
         /// The mouse button of a click, 1 to 5.
         int button = 1;
+        /// How far from the origin a click may go, in pixels along either axis.
+        static constexpr double farthest = 1e6;
     };
 
     /// The file the drawing is saved to, as data (a name ending in ".json").
@@ -79,12 +84,13 @@ struct GradingPlan {
     std::vector<std::string> answers;
 
     /// The plan as the switch holds it. Refuses, with ZibError, a value that would not read
-    /// back the same: a line end in any text, a key that is no key symbol, a click button
-    /// outside 1 to 5, a coordinate that is no finite number, a drawing file whose name does not
-    /// end in ".json".
+    /// back the same: a line end (LF or CR) in any text, a key that is no key symbol, a click
+    /// button outside 1 to 5, a coordinate that is no finite number or lies farther than
+    /// Input::farthest from the origin, a drawing file whose name does not end in ".json".
     std::string text() const;
     /// Reads a plan from its text form; ZibError "The grading plan cannot be read: ..." names
-    /// what is wrong.
+    /// what is wrong. Whatever it reads, text() writes again: it refuses what text() refuses (a
+    /// CR in a text, a button that is no whole number from 1 to 5, a click too far away).
     static GradingPlan fromText(std::string_view text);
 };
 

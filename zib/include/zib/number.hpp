@@ -8,7 +8,8 @@ namespace zib {
 
 /// A number argument that may also arrive as text ("12", "max"), kept as the caller gave it.
 /// Text converts only when it reads as a number as a whole; otherwise the conversion throws
-/// std::invalid_argument, the ordinary conversion error, not a ZibError.
+/// std::invalid_argument, the ordinary conversion error, not a ZibError. The agent's setters
+/// name themselves and the argument in its message: "setfont(): the size 'bold' is no number".
 ///
 ///     turtle.setspeed("max");  turtle.setwidth(3);  turtle.dot("12");
 /// @ingroup pool

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,7 +10,6 @@
 
 #include "zib/color.hpp"
 #include "zib/pool_event.hpp"
-#include "zib/tk/app.hpp"
 #include "zib/tk/obj.hpp"
 
 namespace zib {
@@ -19,6 +17,9 @@ namespace zib {
 class Zib;
 namespace detail {
 struct AgentState;
+}
+namespace tk {
+class App;  // zib/tk/app.hpp, for a program that embeds a pool or calls the toolkit itself
 }
 
 /// What a pool is made with; every member may be left out, the others named in this order:
@@ -125,6 +126,30 @@ class Pool {
     /// one. A name Tk does not know is ignored.
     void setcursor(const std::string& name);
 
+    /// Whether the pool's agents show every step of their work (default true). Switched off,
+    /// they draw big figures fast: every operation leaves the same items, positions, headings,
+    /// `way`, `lastitem` and item lists as with it on, but shows none of the steps between, does
+    /// not pause (speed and animation still decide the steps and the way walked), and neither
+    /// redraws the window nor runs pending handlers after a step or an item. The window shows
+    /// the drawing at the next update(), at ready() (whose event loop runs as always), while a
+    /// dialog waits (its own event loop redraws and runs timers, as always), and in a saved
+    /// picture. wait() still waits, getwidth() and getheight() still run Tk's update. Switched
+    /// on again, the pool first brings its window up to date as update() does, and its agents
+    /// show every step again. A grader's fast pace (zib/grading.hpp) holds it off for every
+    /// pool, whatever the program sets; the getter reports the program's own setting.
+    ///
+    ///     pool.setautoupdate(false);
+    ///     tree(pen, 10);           // thousands of lines, none shown yet
+    ///     pool.update();           // the whole tree at once
+    bool getautoupdate() const { return autoupdate_; }
+    /// @copydoc getautoupdate()
+    void setautoupdate(bool autoupdate);
+    /// Brings the window up to date with everything drawn so far (the agents' shapes on top)
+    /// and runs the pending handlers once, as one step of an animation does. What a program
+    /// calls after drawing with setautoupdate(false), where and as often as it wants the window
+    /// to show what is drawn.
+    void update();
+
     /// Runs the event loop until the window is closed; does nothing for an embedded pool. What
     /// the program does after it returns on a closed window fails with WindowClosedError.
     void ready();
@@ -148,12 +173,14 @@ class Pool {
     ///   are "#rrggbb" ("" for none). Each item has a `"kind"`: "line" (`"points"`,
     ///   `"colour"`, `"width"`), "polygon" (`"points"`, `"outline"`, `"fill"`, `"width"`),
     ///   "circle" (`"centre"`, `"radius"`, `"outline"`, `"fill"`, `"width"`), "dot" (a disc
-    ///   in one colour: `"centre"`, `"diameter"`, `"colour"`), "text" (`"point"`, `"anchor"`,
+    ///   in one colour: `"centre"`, `"diameter"`, `"colour"`; the diameter is the width given
+    ///   to Zib::dot(), the disc shown one pixel wider), "text" (`"point"`, `"anchor"`,
     ///   `"text"`, `"font"` with `"family"`, `"size"`, `"style"`, `"colour"`), "image"
     ///   (`"point"`, `"anchor"`, `"width"`, `"height"`, and `"pixels"`, a checksum of its
     ///   pixels), "button" (`"point"`, `"anchor"`, `"text"`, `"font"`, `"colour"`,
     ///   `"background"`); items made through canvas() may also be "oval" (`"radii"`),
-    ///   "rectangle" (`"corners"`), "arc" and "window". An agent has `"shape"`, `"position"`,
+    ///   "rectangle" (`"corners"`: the lower left and the upper right one), "arc" and
+    ///   "window". An agent has `"shape"`, `"position"`,
     ///   `"heading"` and either `"points"`, `"outline"`, `"fill"`, `"width"` or an image's
     ///   `"width"`, `"height"`, `"pixels"`. The same drawing gives the same bytes.
     ///
@@ -185,7 +212,8 @@ class Pool {
     tk::Obj canvas(std::span<const tk::Word> subcommand);
     /// The canvas's Tk widget path.
     const std::string& path() const { return path_; }
-    /// The toolkit application the pool lives in.
+    /// The toolkit application the pool lives in; its operations are declared in
+    /// `zib/tk/app.hpp`, which a program that uses them includes itself.
     const std::shared_ptr<tk::App>& app() const { return app_; }
     /// Whether the pool made its own window (false: embedded in the caller's widget).
     bool standalone() const { return standalone_; }
@@ -196,6 +224,12 @@ class Pool {
     void _setaction(bool flag);
     void _refresh();
     void _rearrange();
+    // Whether each step is shown now: autoupdate on, and no grader's fast pace. When it is
+    // not, agents make no intermediate items, and _refresh() and _showstep() show nothing.
+    bool _showssteps() const;
+    // What ends every step of an agent that does not raise shapes (a turn's step, a colour
+    // change, a clear): Tk's update while steps are shown.
+    void _showstep();
     void _setpos(std::string pos);
 
   private:
@@ -212,7 +246,11 @@ class Pool {
     tk::Obj call(std::initializer_list<tk::Word> words);
     tk::Obj call(std::span<const tk::Word> words);
     tk::Obj call(const tk::Word& head, std::initializer_list<tk::Word> rest);
-    void update();
+    void updateToolkit();
+    // Re-centres the origin as the "<Configure>" binding does. While steps are not shown,
+    // _rearrange() leaves out what only catches up (the binding keeps the origin in the middle
+    // as the size changes), and update() catches up when a re-centring was dropped.
+    void recentre();
     // Inside a handler of a toolkit failure: throws WindowClosedError when the pool's window is
     // gone, else the failure itself.
     [[noreturn]] void rethrowToolkitFailure() const;
@@ -237,16 +275,20 @@ class Pool {
     std::pair<std::optional<int>, std::optional<int>> initialsize_;
     std::vector<std::shared_ptr<detail::AgentState>> zibs_;
     bool action_ = false;
+    bool autoupdate_ = true;
+    int unseen_ = 0;           // work of the module's own that shows no steps (making an agent)
+    bool recentreDue_ = true;  // the origin may lag behind the size: never re-centred, or the
+                               // last "<Configure>" came while an agent was active
     double dx_ = 0;
     double dy_ = 0;
     ColorValue bgcolor_;
     std::string shownImage_;   // the Tk photo image that item 1 shows
     bool hasBgimage_ = false;  // false once the image was removed: item 1 then shows a blank
-    std::map<std::string, std::vector<std::string>> timerID_;
     std::vector<std::string> fontID_;      // each named font the pool's agents use, once
     std::vector<long long> createdItems_;  // made since the last refresh, in creation order
     bool stackingUnknown_ = false;         // raised, lowered or otherwise restacked since then
-    tk::Command rearrangeCommand_;
+    struct ToolkitState;  // the commands the pool registered and its pending timers
+    std::unique_ptr<ToolkitState> toolkit_;
     std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);  // ends with it
 
     // Events and timers

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 #include "zib/tk/obj.hpp"
 
 // Input for tests, delivered through Tk's own event path as a person's keyboard and mouse

@@ -269,6 +269,15 @@ void App::update() {
     call({"update"});
 }
 
+void App::handleEvents() {
+    evaluate([] {
+        while (Tcl_DoOneEvent(TCL_DONT_WAIT | TCL_WINDOW_EVENTS | TCL_FILE_EVENTS |
+                              TCL_TIMER_EVENTS) != 0) {
+        }
+        return TCL_OK;
+    });
+}
+
 void App::mainLoop() {
     std::shared_ptr<App> keepAlive = shared_from_this();
     Tk_MainLoop();

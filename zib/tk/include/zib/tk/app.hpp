@@ -85,6 +85,9 @@ class App : public std::enable_shared_from_this<App> {
 
     // Tk's `update`: runs every pending event, timer and idle handler.
     void update();
+    // Runs every pending event and timer handler as update() does, but no idle task: windows
+    // are not redrawn. (A failure that a handler reports waits for the next idle pass.)
+    void handleEvents();
     // Tk's event loop, until every main window of the process is gone.
     void mainLoop();
 

@@ -1,0 +1,29 @@
+// Ben: the square filled red, one side of the roof, no word.
+#include "zib/zib.hpp"
+
+int main() {
+    zib::Pool pool({.width = 400, .height = 400, .title = "House"});
+    zib::Zib pen(pool);
+    pen.setfill(true);
+    pen.setfillcolor("red");
+    for (int side = 0; side < 4; ++side) {
+        pen.move(100);
+        pen.turn(90);
+    }
+    pen.jumpto(50, 150);
+    pen.moveto(100, 100);
+    pen.setvisible(false);
+    pen.setfill(false);
+    pool.listen("<d>", [&](const zib::PoolEvent&) {
+        pen.jumpto(40, 0);
+        pen.moveto(40, 40);
+        pen.moveto(60, 40);
+        pen.moveto(60, 0);
+    });
+    pool.listen("<Button-1>", [&](const zib::PoolEvent& event) {
+        pen.jumpto(*event.pos);
+        pen.setcolor("yellow");
+        pen.dot(8);
+    });
+    pool.ready();
+}

@@ -1,0 +1,16 @@
+#include "house.hpp"
+
+void drawHouse(zib::Zib& pen) {
+    pen.setfill(true);
+    pen.setfillcolor("blue");
+    for (int side = 0; side < 4; ++side) {
+        pen.move(100);
+        pen.turn(90);
+    }
+    pen.jumpto(0, 100);
+    pen.moveto(50, 150);
+    pen.moveto(100, 100);
+    pen.jumpto(0, -30);
+    pen.write("Home");
+    pen.setvisible(false);
+}

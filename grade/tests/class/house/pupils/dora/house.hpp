@@ -1,0 +1,5 @@
+#pragma once
+
+#include "zib/zib.hpp"
+
+void drawHouse(zib::Zib& pen);

@@ -1,0 +1,33 @@
+// Paul: the house 5 px too far to the right.
+#include "zib/zib.hpp"
+
+int main() {
+    zib::Pool pool({.width = 400, .height = 400, .title = "House"});
+    zib::Zib pen(pool);
+    pen.jumpto(5, 0);
+    pen.setfill(true);
+    pen.setfillcolor("blue");
+    for (int side = 0; side < 4; ++side) {
+        pen.move(100);
+        pen.turn(90);
+    }
+    pen.jumpto(5, 100);
+    pen.moveto(55, 150);
+    pen.moveto(105, 100);
+    pen.jumpto(5, -30);
+    pen.write("Home");
+    pen.setvisible(false);
+    pen.setfill(false);
+    pool.listen("<d>", [&](const zib::PoolEvent&) {
+        pen.jumpto(40, 0);
+        pen.moveto(40, 40);
+        pen.moveto(60, 40);
+        pen.moveto(60, 0);
+    });
+    pool.listen("<Button-1>", [&](const zib::PoolEvent& event) {
+        pen.jumpto(*event.pos);
+        pen.setcolor("yellow");
+        pen.dot(8);
+    });
+    pool.ready();
+}
