@@ -273,6 +273,10 @@ int runGraded(const RunOptions& options) {
     }
     const bool uncaught = outcome.standardError.contains("zib: error in event handler") ||
                           outcome.standardError.contains("terminate called");
+    // An error of the module that the program did not catch ends it with status 1 and its one
+    // line last, shown escaped like the rest: "zib: 300, 0, 0 is no valid color".
+    const std::string lastLine = said.empty() ? std::string() : said.back();
+    const bool endedWithError = outcome.exitStatus == 1 && lastLine.rfind("zib: ", 0) == 0;
 
     std::string verdict;
     if (!outcome.started) {
@@ -283,6 +287,8 @@ int runGraded(const RunOptions& options) {
         verdict = name + " ran past the time limit of " + seconds.str() + " s and was stopped";
     } else if (outcome.signal != 0) {
         verdict = name + " crashed (" + signalName(outcome.signal) + ")";
+    } else if (endedWithError) {
+        verdict = name + " ended with an error: " + lastLine.substr(5);
     } else if (uncaught) {
         verdict = name + " reported an error that it did not handle";
     } else if (!notesFile.content && !notesFile.missing) {

@@ -132,18 +132,19 @@ TEST_P(GradeRunFailure, EndsWithStatus2AndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Programs, GradeRunFailure,
     ::testing::Values(
-        Failure{"Crash",
+        Failure{"UncaughtError",
                 {},
                 testProgram("misbehaving"),
-                "crash",
-                "crashed (Aborted)",
-                "'reed' is no valid color"},
+                "uncaught",
+                "ended with an error: 'reed' is no valid color",
+                "zib: 'reed' is no valid color"},
+        Failure{"Crash", {}, testProgram("misbehaving"), "crash", "crashed (Aborted)", ""},
         // Shown escaped: the terminal neither goes back to the line's start nor clears it.
         Failure{"ForgedLine",
                 {},
                 testProgram("misbehaving"),
                 "forge",
-                "crashed (Aborted)",
+                "ended with an error: 'reed' is no valid color",
                 "  \\r\\x1b[2Kzib-grade: the drawing is saved\n"},
         Failure{
             "ErrorInAHandler",
