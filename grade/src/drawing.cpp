@@ -28,6 +28,12 @@ double numberOr(const json& object, const char* key, double otherwise) {
     return object.contains(key) ? object.at(key).get<double>() : otherwise;
 }
 
+// A side of an image in pixels, range-checked before it is converted (NaN counts as none).
+int imageSide(const json& object, const char* key) {
+    const double side = numberOr(object, key, 0);
+    return side >= 0 && side <= 1e6 ? static_cast<int>(side) : 0;
+}
+
 Item itemOf(const json& entry) {
     Item item;
     item.kind = entry.at("kind").get<std::string>();
@@ -55,6 +61,7 @@ Item itemOf(const json& entry) {
     }
     item.start = numberOr(entry, "start", 0);
     item.extent = numberOr(entry, "extent", 0);
+    item.style = textOr(entry, "style");
     item.colour = textOr(entry, "colour");
     item.outline = textOr(entry, "outline");
     item.fill = textOr(entry, "fill");
@@ -91,6 +98,11 @@ Agent agentOf(const json& entry) {
     agent.outline = textOr(entry, "outline");
     agent.fill = textOr(entry, "fill");
     agent.pixels = textOr(entry, "pixels");
+    agent.width = numberOr(entry, "width", 1);
+    if (!agent.pixels.empty()) {
+        agent.imageWidth = imageSide(entry, "width");
+        agent.imageHeight = imageSide(entry, "height");
+    }
     return agent;
 }
 

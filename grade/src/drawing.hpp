@@ -24,6 +24,7 @@ struct Item {
     Point centre;
     double rx = 0, ry = 0;
     double start = 0, extent = 0;  // an arc's, in degrees
+    std::string style;             // an arc's: "pieslice", "chord" or "arc"
     std::string colour;            // of a line, a dot, a text, a button's label
     std::string outline, fill;     // of a figure; fill also a button's background
     double width = 1;
@@ -41,7 +42,9 @@ struct Agent {
     double heading = 0;
     std::vector<Point> points;
     std::string outline, fill;
-    std::string pixels;  // of an image shape
+    double width = 1;                     // of the shape's outline
+    int imageWidth = 0, imageHeight = 0;  // of an image shape
+    std::string pixels;                   // of an image shape
 };
 
 struct Drawing {

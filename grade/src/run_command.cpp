@@ -16,6 +16,8 @@
 #include "child_process.hpp"
 #include "private_display.hpp"
 #include "usage_error.hpp"
+#include "window_check.hpp"
+#include "window_verdict.hpp"
 #include "zib/grading.hpp"
 #include "zib/zib_error.hpp"
 
@@ -106,7 +108,6 @@ RunOptions parse(const std::vector<std::string>& args) {
         throw UsageError("--save names the drawing's file, ending in .json");
     }
     options.plan.drawing = std::filesystem::absolute(drawing).string();
-    options.plan.picture = options.plan.drawing.substr(0, options.plan.drawing.size() - 5) + ".png";
     return options;
 }
 
@@ -167,22 +168,30 @@ int runCommand(const std::vector<std::string>& args) {
     ScratchFolder scratch;
     GradingPlan plan = options.plan;
     plan.report = scratch.file("report.txt");
-    std::string planText;
     try {
-        planText = plan.text();
+        (void)plan.text();  // refused before anything starts
     } catch (const ZibError& error) {
         throw UsageError(error.what());
     }
 
+    // The window's picture is the grader's own: written from the pixels it read itself.
+    const std::string picture = plan.drawing.substr(0, plan.drawing.size() - 5) + ".png";
+
     std::unique_ptr<PrivateDisplay> display;
-    std::vector<std::string> settings = {std::string(GRADE_SWITCH) + "=" + planText};
     const char* shown = std::getenv("DISPLAY");
     if (options.privateDisplay || shown == nullptr || *shown == '\0') {
         display = std::make_unique<PrivateDisplay>();
-        settings.push_back("DISPLAY=" + display->name());
+        // The grader draws the drawing data again there, beside the program's window.
+        ::setenv("DISPLAY", display->name().c_str(), 1);
     }
+    const std::string displayName = std::getenv("DISPLAY");
+    WindowCheck windowCheck(displayName);
+    plan.windowCheck = windowCheck.programDescriptor();
+    const std::vector<std::string> settings = {std::string(GRADE_SWITCH) + "=" + plan.text(),
+                                               "DISPLAY=" + displayName};
     const ChildOutcome outcome = runChild(options.program, settings, options.timeoutSeconds);
-    display.reset();
+    std::string noWindow;
+    const std::optional<Pixels> window = windowCheck.shown(noWindow);
 
     bool saved = false;
     std::vector<std::string> notes;
@@ -211,13 +220,21 @@ int runCommand(const std::vector<std::string>& args) {
         verdict = name + " crashed (" + signalName(outcome.signal) + ")";
     } else if (uncaught) {
         verdict = name + " reported an error that it did not handle";
-    } else if (!saved) {
+    } else if (!saved && !window &&
+               std::filesystem::symlink_status(plan.drawing).type() ==
+                   std::filesystem::file_type::not_found) {
         verdict = name + " ended without a drawing to save (did it open a window?)";
+    } else if (const WindowVerdict checked =
+                   checkAgainstWindow(plan.drawing, window, noWindow, picture);
+               !checked.matches) {
+        verdict = name + ": the drawing data does not match the window";
+        notes.insert(notes.begin(), checked.why);
     }
+    display.reset();
     const bool good = verdict.empty();
     if (good) {
         std::cout << "zib-grade: the drawing of " << name << " is saved in " << plan.drawing
-                  << " (the window's picture in " << plan.picture << ")\n";
+                  << " (the window's picture in " << picture << ")\n";
     } else {
         std::cout << "zib-grade: " << verdict << "\n";
     }

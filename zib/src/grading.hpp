@@ -28,6 +28,10 @@ bool skipsUpdate();
 // closes the window. False in a normal run, where ready() runs the event loop as always.
 bool takeOverReady(Pool& pool);
 
+// Under a plan with a window check: tells the grader the pool's window, drawn to the last
+// request, and waits until the grader has read its pixels. Called once the drawing is saved.
+void showWindowToGrader(Pool& pool);
+
 // A pool's window is about to go: saves the drawing when nothing was saved yet.
 void poolEnding(Pool& pool) noexcept;
 
