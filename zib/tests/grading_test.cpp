@@ -47,6 +47,11 @@ TEST(GradingPlan, ReadsBackWhatItWrote) {
     EXPECT_EQ(read.inputs[1].kind, GradingPlan::Input::Kind::click);
     EXPECT_EQ(read.inputs[1].y, 35.25);
     EXPECT_EQ(read.answers, samplePlan().answers);
+
+    GradingPlan checked = samplePlan();
+    checked.windowCheck = 65535;
+    EXPECT_NE(checked.text().find("\npace normal\nwindow-check 65535\n"), std::string::npos);
+    EXPECT_EQ(GradingPlan::fromText(checked.text()).windowCheck, 65535);
 }
 
 TEST(GradingPlan, RefusesWhatWouldNotReadBackTheSame) {
@@ -65,6 +70,10 @@ TEST(GradingPlan, RefusesWhatWouldNotReadBackTheSame) {
         {[](GradingPlan& p) { p.inputs[1].button = 6; }, "a click's button is one of 1 to 5"},
         {[](GradingPlan& p) { p.inputs[1].x = 1.0 / 0.0; },
          "a click needs a point of finite numbers"},
+        {[](GradingPlan& p) { p.windowCheck = 65536; },
+         "the window check's descriptor is a whole number from 0 to 65535"},
+        {[](GradingPlan& p) { p.windowCheck = -2; },
+         "the window check's descriptor is a whole number from 0 to 65535"},
     };
     for (const Case& c : cases) {
         GradingPlan plan = samplePlan();
@@ -86,6 +95,14 @@ TEST(GradingPlan, RefusesATextThatIsNoPlan) {
         {head + "click 1 2\n", "a click needs x, y and a button"},
         {head + "click 1 nan 1\n", "\"nan\" is no number"},
         {head + "click 1 2 0\n", "a click's button is one of 1 to 5"},
+        {head + "window-check 65536\n",
+         "the window check's descriptor is a whole number from 0 to 65535"},
+        {head + "window-check 1e3\n",
+         "the window check's descriptor is a whole number from 0 to 65535"},
+        {head + "window-check -1\n",
+         "the window check's descriptor is a whole number from 0 to 65535"},
+        {head + "window-check 99999999999999999999\n",
+         "the window check's descriptor is a whole number from 0 to 65535"},
     };
     for (const auto& [text, message] : cases) {
         const std::string& plan = text;  // a lambda cannot name a structured binding in C++20
