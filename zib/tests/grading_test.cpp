@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,11 +15,6 @@
 // program does under one.
 namespace zib::testing {
 namespace {
-
-std::string contentOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 GradingPlan samplePlan() {
     GradingPlan plan;
@@ -154,8 +147,8 @@ TEST(GradingSwitch, UnderAPlanAProgramDrawsTheSameWithoutPausesAndIsSavedAtReady
         {ownProgram(), "--gtest_filter=GradingSwitch.UnderAPlanAProgramDrawsTheSameWithoutPauses*"},
         {.environment = {{GRADE_SWITCH, plan.text()}}, .captureOutput = true});
     EXPECT_EQ(child.wait(), 0) << child.output();
-    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
-    EXPECT_NE(contentOf(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [100, 0]]"),
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n");
+    EXPECT_NE(fileText(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [100, 0]]"),
               std::string::npos);
 }
 

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "screen_watch.hpp"
@@ -20,11 +18,6 @@
 // the grader answers or goes.
 namespace zib::testing {
 namespace {
-
-std::string contentOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The program under the plan: a thick red line, and ready().
 void drawUnderThePlan() {
@@ -64,8 +57,8 @@ void gradeOnce(Grader grader) {
     const std::string line = lineFrom(ends[0]);
     ASSERT_EQ(line.rfind("window 0x", 0), 0u) << line << child.output();
     // Saved and noted before, and the window still there, showing the line in red.
-    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
-    EXPECT_NE(contentOf(plan.drawing).find("\"kind\": \"line\""), std::string::npos);
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n");
+    EXPECT_NE(fileText(plan.drawing).find("\"kind\": \"line\""), std::string::npos);
     ScreenWatch watch(std::stoul(line.substr(7), nullptr, 16));
     const Picture shown = watch.picture();
     int red = 0;
@@ -102,7 +95,7 @@ TEST(GradingWindowCheck, WithoutASocketTheProgramIsSavedAndEndsAsAlways) {
     ChildProcess child({ownProgram(), "--gtest_filter=GradingWindowCheck.WithoutASocket*"},
                        {.environment = {{GRADE_SWITCH, plan.text()}}, .captureOutput = true});
     EXPECT_EQ(child.wait(), 0) << child.output();
-    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n");
 }
 
 }  // namespace
