@@ -74,6 +74,7 @@ Item itemOf(const json& entry) {
     }
     item.anchor = textOr(entry, "anchor");
     item.text = textOr(entry, "text");
+    item.wrap = numberOr(entry, "wrap", 0);
     if (entry.contains("font")) {
         const json& font = entry.at("font");
         item.font = {textOr(font, "family"), static_cast<int>(numberOr(font, "size", 0)),

@@ -31,6 +31,7 @@ struct Item {
     Point point;
     std::string anchor;
     std::string text;
+    double wrap = 0;  // a text's width at which its lines are broken; 0 for none
     TextFont font;
     int imageWidth = 0, imageHeight = 0;
     std::string pixels;  // a checksum of an image's pixels

@@ -116,7 +116,8 @@ void drawItem(Canvas& canvas, const Item& item, RenderedDrawing& rendered, int& 
     } else if (kind == "text") {
         canvas.make({"create", "text", canvas.x(item.point.x), canvas.y(item.point.y), "-anchor",
                      item.anchor, "-text", item.text, "-fill", item.colour, "-font",
-                     fontOf(item.font)});
+                     fontOf(item.font), "-width",
+                     item.wrap > 0 && item.wrap < 1e6 ? item.wrap : 0.0});
     } else if (kind == "image") {
         rendered.unknown.push_back(
             canvas.anchored(item.point, item.anchor, item.imageWidth, item.imageHeight));

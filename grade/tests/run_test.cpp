@@ -191,6 +191,15 @@ TEST(GradeRun, TheWindowsPictureIsSavedBesideTheDrawingAtTheWindowsSize) {
     EXPECT_EQ(picture.at(100, 300), (zib::testing::Pixel{255, 255, 255}));
 }
 
+TEST(GradeRun, ATextBrokenIntoLinesMatchesTheWindowThatShowedIt) {
+    TempDir dir;
+    const nlohmann::json drawing =
+        gradedDrawing(dir, "wrapped", {"--", testProgram("house"), "wrapped"});
+    const std::vector<nlohmann::json> texts = itemsOf(drawing, "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]["wrap"], 40);
+}
+
 TEST(GradeRun, WithoutADisplayItStartsAPrivateOne) {
     TempDir dir;
     const ProcessResult result = grade(
