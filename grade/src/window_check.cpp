@@ -74,7 +74,7 @@ std::optional<Pixels> WindowCheck::shown(std::string& why) {
 
 void WindowCheck::watch() {
     std::string line;
-    while (line.size() <= longestLine) {
+    while (true) {
         pollfd watched[2] = {{grader_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         if (::poll(watched, 2, -1) < 0) {
             if (errno == EINTR) {
@@ -93,23 +93,27 @@ void WindowCheck::watch() {
         if (got <= 0) {
             return;
         }
-        if (c == '\n') {
-            break;
+        if (c != '\n') {
+            line += c;
+            if (line.size() <= longestLine) {
+                continue;
+            }
+            // No line of the module's: what follows is not read, and the program not answered.
+            pixels_.reset();
+            why_ = "the program named no window to the grader";
+            return;
         }
-        line += c;
-    }
-    if (line.size() <= longestLine && line.rfind(lineStart, 0) == 0) {
-        std::string why;
-        pixels_ = readWindow(display_, line.substr(lineStart.size()), why);
-        if (!pixels_) {
-            why_ = why;
+        // The window of the last save counts: each line replaces what an earlier one showed.
+        pixels_.reset();
+        if (line.rfind(lineStart, 0) == 0) {
+            pixels_ = readWindow(display_, line.substr(lineStart.size()), why_);
+        } else {
+            why_ = "the program named no window to the grader";
         }
-    } else {
-        why_ = "the program named no window to the grader";
+        line.clear();
+        // The answer lets the program go on.
+        ::send(grader_, "\n", 1, MSG_NOSIGNAL);
     }
-    // The answer lets the program go on; then the socket has served.
-    ::send(grader_, "\n", 1, MSG_NOSIGNAL);
-    ::shutdown(grader_, SHUT_RDWR);
 }
 
 }  // namespace zib::grade

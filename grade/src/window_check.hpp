@@ -27,8 +27,8 @@ class WindowCheck {
     // grader's other children, which are all started before.
     int programDescriptor() const { return program_; }
 
-    // After the program's end: the pixels of the window it showed at the end of its run, or
-    // nothing, with the reason in `why`.
+    // After the program's end: the pixels of the window it showed at the end of its run (the
+    // last one it named), or nothing, with the reason in `why`.
     std::optional<Pixels> shown(std::string& why);
 
   private:

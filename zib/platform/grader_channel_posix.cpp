@@ -1,5 +1,4 @@
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -25,7 +24,6 @@ bool tellGraderAndWait(int descriptor, std::string_view line) {
             break;
         }
     }
-    ::close(descriptor);
     return told;
 }
 

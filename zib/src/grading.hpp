@@ -29,7 +29,8 @@ bool skipsUpdate();
 bool takeOverReady(Pool& pool);
 
 // Under a plan with a window check: tells the grader the pool's window, drawn to the last
-// request, and waits until the grader has read its pixels. Called once the drawing is saved.
+// request, and waits until the grader has read its pixels. Called each time the drawing is
+// saved (a program with two pools in turn saves twice): the grader keeps the last window.
 void showWindowToGrader(Pool& pool);
 
 // A pool's window is about to go: saves the drawing when nothing was saved yet.

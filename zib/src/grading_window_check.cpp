@@ -12,12 +12,9 @@ namespace zib::detail::grading {
 
 void showWindowToGrader(Pool& pool) {
     const GradingPlan* current = plan();
-    // Told once: the descriptor is closed after, and its number may name another file then.
-    static bool shown = false;
-    if (current == nullptr || current->windowCheck < 0 || shown) {
+    if (current == nullptr || current->windowCheck < 0) {
         return;
     }
-    shown = true;
     tk::App& app = *pool.app();
     const std::string window = app.call({"winfo", "id", pool.path()}).str();
     // A question the X server answers only after every request sent before it: once it has

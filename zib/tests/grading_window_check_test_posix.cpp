@@ -13,20 +13,24 @@
 #include "zib/grading.hpp"
 #include "zib/zib.hpp"
 
-// The window check under a grader's plan: once the drawing is saved, the module names its window
-// on the socket the grader handed over and waits, the window still showing the drawing, until
-// the grader answers or goes.
+// The window check under a grader's plan: each time the drawing is saved, the module names its
+// window on the socket the grader handed over and waits, the window still showing the drawing,
+// until the grader answers or goes.
 namespace zib::testing {
 namespace {
 
-// The program under the plan: a thick red line, and ready().
+// The program under the plan: a thick red line, and ready(); then a second pool in turn.
 void drawUnderThePlan() {
-    Pool pool({.width = 200, .height = 200});
-    Zib pen(pool, false);
-    pen.setcolor("red");
-    pen.setwidth(9);
-    pen.move(60);
-    pool.ready();
+    {
+        Pool pool({.width = 200, .height = 200});
+        Zib pen(pool, false);
+        pen.setcolor("red");
+        pen.setwidth(9);
+        pen.move(60);
+        pool.ready();
+    }
+    Pool second({.width = 100, .height = 100});
+    second.ready();
 }
 
 // One line from the socket, waited for a minute at most.
@@ -68,6 +72,11 @@ void gradeOnce(Grader grader) {
     EXPECT_GT(red, 9 * 50) << "the line, 60 px long and 9 px wide";
     if (grader == Grader::answers) {
         ASSERT_EQ(::send(ends[0], "\n", 1, MSG_NOSIGNAL), 1);
+        // The second pool's save names its own window.
+        const std::string next = lineFrom(ends[0]);
+        EXPECT_EQ(next.rfind("window 0x", 0), 0u) << next;
+        EXPECT_NE(next, line);
+        ASSERT_EQ(::send(ends[0], "\n", 1, MSG_NOSIGNAL), 1);
     }
     ::close(ends[0]);
     EXPECT_EQ(child.wait(), 0) << child.output();
@@ -95,7 +104,7 @@ TEST(GradingWindowCheck, WithoutASocketTheProgramIsSavedAndEndsAsAlways) {
     ChildProcess child({ownProgram(), "--gtest_filter=GradingWindowCheck.WithoutASocket*"},
                        {.environment = {{GRADE_SWITCH, plan.text()}}, .captureOutput = true});
     EXPECT_EQ(child.wait(), 0) << child.output();
-    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n");
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\nready\nsaved\n");  // both pools
 }
 
 }  // namespace

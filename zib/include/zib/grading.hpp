@@ -76,7 +76,8 @@ struct GradingPlan {
     /// with ID the X window of the pool's canvas as the toolkit names it ("0x1a00004"), after
     /// the X server has drawn everything the program asked of it. Then it waits, the window still
     /// showing the drawing and no handler running, until the grader answers a line or closes the
-    /// socket: meanwhile the grader reads the window's pixels on a connection of its own. The
+    /// socket: meanwhile the grader reads the window's pixels on a connection of its own. Each save
+    /// does so (a program whose pools call ready() in turn saves each). The
     /// program goes on as it would have, without the check when the socket takes no line. A
     /// number from 0 to 65535.
     int windowCheck = -1;
