@@ -16,6 +16,7 @@ namespace {
 // The one line the module writes: "window 0x" and at most eight hexadecimal digits.
 constexpr std::size_t longestLine = 32;
 constexpr std::string_view lineStart = "window ";
+constexpr int lowestProgramDescriptor = 10;
 
 void closeIfOpen(int& fd) {
     if (fd >= 0) {
@@ -44,8 +45,19 @@ WindowCheck::WindowCheck(std::string display) : display_(std::move(display)) {
     }
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
-    // The program's end alone crosses into the program.
-    ::fcntl(program_, F_SETFD, 0);
+    // The program's end alone crosses into the program, at a number above those a child is
+    // given on purpose (standard streams, an information pipe at 3).
+    const int crossing = ::fcntl(program_, F_DUPFD, lowestProgramDescriptor);
+    closeIfOpen(program_);
+    program_ = crossing;
+    if (program_ < 0) {
+        const int error = errno;
+        closeIfOpen(grader_);
+        closeIfOpen(wakeRead_);
+        closeIfOpen(wakeWrite_);
+        throw std::runtime_error(std::string("no socket for the window check: ") +
+                                 std::strerror(error));
+    }
     watcher_ = std::thread([this] { watch(); });
 }
 
