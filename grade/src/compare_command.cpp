@@ -13,6 +13,7 @@
 #include "comparison.hpp"
 #include "drawing.hpp"
 #include "overlay_picture.hpp"
+#include "untrusted_file.hpp"
 #include "usage_error.hpp"
 
 namespace zib::grade {
@@ -71,25 +72,6 @@ CompareArguments parse(const std::vector<std::string>& args) {
     return parsed;
 }
 
-// Whole or not at all: written beside the file and put in its place in one step.
-void writeWhole(const std::string& file, const std::string& content) {
-    const std::string scratch = file + ".part";
-    {
-        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        out << content;
-        out.close();
-        if (!out) {
-            std::remove(scratch.c_str());
-            throw std::runtime_error("cannot write " + file);
-        }
-    }
-    if (std::rename(scratch.c_str(), file.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(scratch.c_str());
-        throw std::runtime_error("cannot write " + file + ": " + reason);
-    }
-}
-
 }  // namespace
 
 int compareCommand(const std::vector<std::string>& args) {
@@ -97,7 +79,11 @@ int compareCommand(const std::vector<std::string>& args) {
     const Drawing reference = readDrawing(parsed.reference);
     const Drawing pupil = readDrawing(parsed.pupil);
     const Comparison comparison = compare(reference, pupil, parsed.options);
-    writeWhole(parsed.picture, overlayPicture(reference, pupil, comparison));
+    // The picture's folder may be the learner's: never written through what lies there.
+    if (const auto failure =
+            writeFileWhole(parsed.picture, overlayPicture(reference, pupil, comparison))) {
+        throw std::runtime_error("cannot write " + parsed.picture + ": " + *failure);
+    }
 
     if (parsed.json) {
         nlohmann::ordered_json report;

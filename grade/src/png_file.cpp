@@ -1,13 +1,10 @@
 #include "png_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <random>
+
+#include "untrusted_file.hpp"
 
 namespace zib::grade {
 
@@ -61,8 +58,6 @@ std::optional<std::string> pngBytes(const Pixels& pixels, std::string& png) {
     return std::nullopt;
 }
 
-std::string reason() { return std::strerror(errno); }
-
 }  // namespace
 
 std::optional<std::string> writePng(const std::string& path, const Pixels& pixels) {
@@ -70,35 +65,7 @@ std::optional<std::string> writePng(const std::string& path, const Pixels& pixel
     if (std::optional<std::string> failure = pngBytes(pixels, png)) {
         return failure;
     }
-    // A name nobody could have planted a link at beforehand: made here, O_EXCL and O_NOFOLLOW.
-    std::random_device random;
-    const std::string fresh =
-        path + ".part-" + std::to_string(random()) + std::to_string(::getpid());
-    const int fd =
-        ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return reason();
-    }
-    std::string_view left = png;
-    while (!left.empty()) {
-        const ssize_t written = ::write(fd, left.data(), left.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            const std::string failure = reason();
-            ::close(fd);
-            ::unlink(fresh.c_str());
-            return failure;
-        }
-        left.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::close(fd) != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
-        const std::string failure = reason();
-        ::unlink(fresh.c_str());
-        return failure;
-    }
-    return std::nullopt;
+    return writeFileWhole(path, png);
 }
 
 }  // namespace zib::grade

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +11,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <vector>
-
-extern char** environ;
 
 namespace zib::grade {
 
@@ -40,14 +38,31 @@ PrivateDisplay::PrivateDisplay() {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd, serverFd);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int failure = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // Gone with the grader, however the grader ends: SIGTERM lets it remove its socket.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(1);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        // Kept open through exec, unlike the pipe's own ends.
+        if (writeEnd == serverFd) {
+            ::fcntl(serverFd, F_SETFD, 0);
+        } else {
+            ::dup2(writeEnd, serverFd);
+        }
+        for (int fd = 0; fd < 3; ++fd) {
+            ::dup2(null, fd);
+        }
+        ::close_range(serverFd + 1, ~0U, 0);
+        // In a process group of its own: a Ctrl-C at the terminal is the grader's to handle.
+        ::setpgid(0, 0);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    const int failure = pid_ < 0 ? errno : 0;
     ::close(writeEnd);
     if (failure != 0) {
         ::close(readEnd);
@@ -62,19 +77,26 @@ PrivateDisplay::PrivateDisplay() {
         number += c;
     }
     ::close(readEnd);
-    if (number.empty() || c != '\n') {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+    if (number.empty() || number.size() > 6 ||
+        number.find_first_not_of("0123456789") != std::string::npos || c != '\n') {
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
         pid_ = 0;
-        throw std::runtime_error("no virtual X server: Xvfb did not come up");
+        throw std::runtime_error(
+            "no virtual X server: Xvfb did not come up (Debian package: xvfb)");
     }
     name_ = ":" + number;
+    socket_ = "/tmp/.X11-unix/X" + number;
 }
 
 PrivateDisplay::~PrivateDisplay() {
     if (pid_ > 0) {
+        // A server stopped by someone gets the signal when it goes on.
         ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+        ::kill(pid_, SIGCONT);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
 }
 

@@ -5,7 +5,8 @@
 #include <string>
 
 // A virtual X server of the grader's own, for a machine without a screen (a course platform,
-// CI): started on a free display number, stopped when the grading ends.
+// CI): started on a free display number, stopped when the grading ends, also when the grader
+// itself is killed.
 namespace zib::grade {
 
 class PrivateDisplay {
@@ -18,10 +19,15 @@ class PrivateDisplay {
 
     // The display's name, such as ":3".
     const std::string& name() const { return name_; }
+    // The server's socket, the one way in for a program in a sandbox.
+    const std::string& socket() const { return socket_; }
+    // Its process, which the grader leaves alone until it stops it.
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = 0;
     std::string name_;
+    std::string socket_;
 };
 
 }  // namespace zib::grade

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,12 @@
 #include <stdexcept>
 
 #include "child_process.hpp"
+#include "interruption.hpp"
+#include "kept_output.hpp"
 #include "private_display.hpp"
+#include "sandbox.hpp"
+#include "scratch_folder.hpp"
+#include "untrusted_file.hpp"
 #include "usage_error.hpp"
 #include "window_check.hpp"
 #include "window_verdict.hpp"
@@ -29,6 +35,7 @@ struct RunOptions {
     GradingPlan plan;
     double timeoutSeconds = 30;
     bool privateDisplay = false;
+    bool sandboxed = true;
     std::vector<std::string> program;
 };
 
@@ -94,6 +101,8 @@ RunOptions parse(const std::vector<std::string>& args) {
             options.plan.drawing = value(arg);
         } else if (arg == "--private-display") {
             options.privateDisplay = true;
+        } else if (arg == "--no-sandbox") {
+            options.sandboxed = false;
         } else if (arg == "--normal-pace") {
             options.plan.fast = false;
         } else {
@@ -108,48 +117,39 @@ RunOptions parse(const std::vector<std::string>& args) {
         throw UsageError("--save names the drawing's file, ending in .json");
     }
     options.plan.drawing = std::filesystem::absolute(drawing).string();
+    options.plan.picture = options.plan.drawing.substr(0, options.plan.drawing.size() - 5) + ".png";
     return options;
 }
 
-// A folder of the grader's own for the program's notes, gone with the grading.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zib-grade-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error(std::string("no scratch folder: ") + ::strerror(errno));
-        }
-        path_ = pattern;
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+// How much of the files the module writes under the plan the grader takes at most.
+constexpr std::size_t notesBytes = 1 << 20;
+constexpr std::size_t savedBytes = sandbox::fileBytes;
 
-  private:
-    std::string path_;
-};
+// The verdict on drawing data that the window did not show.
+constexpr const char* doesNotMatch = "the drawing data does not match the window";
 
-std::vector<std::string> linesOf(const std::string& file) {
-    std::ifstream in(file);
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
+    std::stringstream in(text);
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
     return lines;
 }
 
-// Output a person reads, each line of it indented under a heading.
-void printIndented(const std::string& heading, const std::string& text) {
-    if (text.empty()) {
+// What the program wrote, as a person reads it: each line indented under a heading, and the
+// part before the last lines only counted.
+void printIndented(const std::string& what, const KeptOutput& output) {
+    if (output.total() == 0) {
         return;
     }
-    std::cout << heading << "\n";
-    std::stringstream lines(text);
+    std::cout << "Its " << what;
+    if (output.notShown() > 0) {
+        std::cout << " (" << output.notShown() << " of its " << output.total()
+                  << " bytes before these lines not shown)";
+    }
+    std::cout << ":\n";
+    std::stringstream lines(output.shown());
     for (std::string line; std::getline(lines, line);) {
         std::cout << "  " << line << "\n";
     }
@@ -160,42 +160,96 @@ std::string signalName(int number) {
     return name ? name : "signal " + std::to_string(number);
 }
 
-}  // namespace
-
-int runCommand(const std::vector<std::string>& args) {
-    const RunOptions options = parse(args);
+int runGraded(const RunOptions& options) {
     const std::string& name = options.program.front();
+    std::vector<std::string> program = options.program;
+    if (options.sandboxed) {
+        if (const auto missing = sandbox::missingTools()) {
+            std::cout << "zib-grade: no sandbox for " << name << ": " << *missing
+                      << "; --no-sandbox runs it without one\n";
+            return 2;
+        }
+        const sandbox::Resolved resolved = sandbox::resolveProgram(name);
+        if (!resolved.failure.empty()) {
+            std::cout << "zib-grade: " << name << " could not be started: " << resolved.failure
+                      << "\n";
+            return 2;
+        }
+        program.front() = resolved.path;
+    }
     ScratchFolder scratch;
+    // What the module saves goes into a folder of the grader's; the teacher's folder stays out of
+    // the program's reach.
+    const std::string savedIn = scratch.file("saved");
+    if (::mkdir(savedIn.c_str(), 0700) != 0) {
+        throw std::runtime_error("no scratch folder: " + std::string(::strerror(errno)));
+    }
+    const std::string planFolder = options.sandboxed ? sandbox::outputFolderInside : savedIn;
     GradingPlan plan = options.plan;
-    plan.report = scratch.file("report.txt");
+    plan.drawing = planFolder + "/drawing.json";
+    // The window's picture is the grader's own, from the pixels it read itself.
+    plan.picture.clear();
+    plan.report = planFolder + "/notes.txt";
+    std::string planText;
     try {
-        (void)plan.text();  // refused before anything starts
+        planText = plan.text();
     } catch (const ZibError& error) {
         throw UsageError(error.what());
     }
 
-    // The window's picture is the grader's own: written from the pixels it read itself.
-    const std::string picture = plan.drawing.substr(0, plan.drawing.size() - 5) + ".png";
-
     std::unique_ptr<PrivateDisplay> display;
+    ChildSetup child;
+    child.settings = {std::string(GRADE_SWITCH) + "=" + planText};
+    child.timeoutSeconds = options.timeoutSeconds;
+    child.spared = {scratch.keeper()};
     const char* shown = std::getenv("DISPLAY");
-    if (options.privateDisplay || shown == nullptr || *shown == '\0') {
+    // In the sandbox always a server of the grader's own: the teacher's screen is out of reach.
+    if (options.sandboxed || options.privateDisplay || shown == nullptr || *shown == '\0') {
         display = std::make_unique<PrivateDisplay>();
-        // The grader draws the drawing data again there, beside the program's window.
-        ::setenv("DISPLAY", display->name().c_str(), 1);
+        child.settings.push_back("DISPLAY=" + display->name());
+        child.spared.push_back(display->pid());
     }
-    const std::string displayName = std::getenv("DISPLAY");
+    // The grader reads the program's window on the same X server, and draws the drawing data
+    // again there, on a window of its own.
+    const std::string displayName = display ? display->name() : std::string(shown);
+    ::setenv("DISPLAY", displayName.c_str(), 1);
     WindowCheck windowCheck(displayName);
     plan.windowCheck = windowCheck.programDescriptor();
-    const std::vector<std::string> settings = {std::string(GRADE_SWITCH) + "=" + plan.text(),
-                                               "DISPLAY=" + displayName};
-    const ChildOutcome outcome = runChild(options.program, settings, options.timeoutSeconds);
+    child.settings.front() = std::string(GRADE_SWITCH) + "=" + plan.text();
+    if (options.sandboxed) {
+        constexpr int infoFd = 3;
+        child.argv =
+            sandbox::command({program, display->socket(), savedIn, options.timeoutSeconds}, infoFd);
+        child.infoFd = infoFd;
+        const std::vector<std::string> inside = sandbox::environment();
+        child.settings.insert(child.settings.end(), inside.begin(), inside.end());
+    } else {
+        child.argv = program;
+    }
+    ChildOutcome outcome = runChild(child);
     std::string noWindow;
     const std::optional<Pixels> window = windowCheck.shown(noWindow);
+    if (options.sandboxed) {
+        sandbox::unwrapStatus(outcome.exitStatus, outcome.signal);
+    }
+
+    if (outcome.interruptedBy != 0) {
+        std::cout << "zib-grade: stopped by " << signalName(outcome.interruptedBy) << "; " << name
+                  << " was stopped with it\n";
+        return 2;
+    }
+    if (options.sandboxed && outcome.started && !outcome.timedOut && outcome.info.empty()) {
+        const std::vector<std::string> said = linesOf(outcome.standardError.shown());
+        std::cout << "zib-grade: the sandbox for " << name << " cannot be started ("
+                  << (said.empty() ? "bwrap failed" : said.front())
+                  << "): it needs user namespaces; --no-sandbox runs it without one\n";
+        return 2;
+    }
 
     bool saved = false;
     std::vector<std::string> notes;
-    for (const std::string& line : linesOf(plan.report)) {
+    const UntrustedRead notesFile = readUntrustedFile(savedIn + "/notes.txt", notesBytes);
+    for (const std::string& line : linesOf(notesFile.content.value_or(""))) {
         if (line == "saved") {
             saved = true;
         } else if (line.rfind("unanswered ", 0) == 0) {
@@ -205,9 +259,9 @@ int runCommand(const std::vector<std::string>& args) {
             notes.push_back(line.substr(7));
         }
     }
-    const bool uncaught =
-        outcome.standardError.find("zib: error in event handler") != std::string::npos ||
-        outcome.standardError.find("terminate called") != std::string::npos;
+    const UntrustedRead savedDrawing = readUntrustedFile(savedIn + "/drawing.json", savedBytes);
+    const bool uncaught = outcome.standardError.contains("zib: error in event handler") ||
+                          outcome.standardError.contains("terminate called");
 
     std::string verdict;
     if (!outcome.started) {
@@ -220,21 +274,26 @@ int runCommand(const std::vector<std::string>& args) {
         verdict = name + " crashed (" + signalName(outcome.signal) + ")";
     } else if (uncaught) {
         verdict = name + " reported an error that it did not handle";
-    } else if (!saved && !window &&
-               std::filesystem::symlink_status(plan.drawing).type() ==
-                   std::filesystem::file_type::not_found) {
+    } else if (!notesFile.content && !notesFile.missing) {
+        verdict = name + " left its grading notes unreadable: " + notesFile.failure;
+    } else if (!saved && !window && savedDrawing.missing) {
         verdict = name + " ended without a drawing to save (did it open a window?)";
+    } else if (!savedDrawing.content) {
+        verdict = name + ": " + doesNotMatch;
+        notes.insert(notes.begin(), "its saved drawing cannot be read: " + savedDrawing.failure);
+    } else if (const auto failure = writeFileWhole(options.plan.drawing, *savedDrawing.content)) {
+        verdict = name + ": cannot write " + options.plan.drawing + ": " + *failure;
     } else if (const WindowVerdict checked =
-                   checkAgainstWindow(plan.drawing, window, noWindow, picture);
+                   checkAgainstWindow(options.plan.drawing, window, noWindow, options.plan.picture);
                !checked.matches) {
-        verdict = name + ": the drawing data does not match the window";
+        verdict = name + ": " + doesNotMatch;
         notes.insert(notes.begin(), checked.why);
     }
     display.reset();
     const bool good = verdict.empty();
     if (good) {
-        std::cout << "zib-grade: the drawing of " << name << " is saved in " << plan.drawing
-                  << " (the window's picture in " << picture << ")\n";
+        std::cout << "zib-grade: the drawing of " << name << " is saved in " << options.plan.drawing
+                  << " (the window's picture in " << options.plan.picture << ")\n";
     } else {
         std::cout << "zib-grade: " << verdict << "\n";
     }
@@ -245,11 +304,23 @@ int runCommand(const std::vector<std::string>& args) {
         std::cout << "zib-grade: " << name << " ended with exit status " << outcome.exitStatus
                   << "\n";
     }
-    printIndented("Its standard error:", outcome.standardError);
+    // What the program wrote is told when it helps to see why it went wrong, and then cut.
     if (!good) {
-        printIndented("Its standard output:", outcome.standardOutput);
+        printIndented("standard error", outcome.standardError);
+        printIndented("standard output", outcome.standardOutput);
     }
     return good ? 0 : 2;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& args) {
+    const RunOptions options = parse(args);
+    interruption::watch();
+    const int status = runGraded(options);
+    // Everything the run started is gone now; a signal that stopped it ends the grader too.
+    interruption::endLikeIt();
+    return status;
 }
 
 }  // namespace zib::grade

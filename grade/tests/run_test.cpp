@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(ForgedDrawing, GradeRunFailure,
                                                    testProgram("forger"),
                                                    "saved-note",
                                                    forgedDrawing,
-                                                   "the program showed the grader no window"},
+                                                   "its saved drawing cannot be read"},
                                            Failure{"OwnWindowCheck",
                                                    {},
                                                    testProgram("forger"),
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(ForgedDrawing, GradeRunFailure,
                                                    testProgram("forger"),
                                                    "delete-after-save",
                                                    forgedDrawing,
-                                                   "cannot read "}),
+                                                   "its saved drawing cannot be read"}),
                          failureName);
 
 TEST(GradeRun, TheWindowsPictureIsSavedBesideTheDrawingAtTheWindowsSize) {
