@@ -47,6 +47,9 @@ class Canvas {
     // A box of `width` x `height` placed at a pool point by a Tk anchor ("nw", "center", ...).
     PixelBox anchored(Point at, const std::string& anchor, int width, int height) const {
         double left = x(at.x) - width / 2.0, top = y(at.y) - height / 2.0;
+        if (anchor == "center") {
+            return areaBox(left, top, left + width, top + height);
+        }
         if (anchor.find('w') != std::string::npos) {
             left = x(at.x);
         } else if (anchor.find('e') != std::string::npos) {

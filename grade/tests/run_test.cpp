@@ -200,6 +200,15 @@ TEST(GradeRun, ATextBrokenIntoLinesMatchesTheWindowThatShowedIt) {
     EXPECT_EQ(texts[0]["wrap"], 40);
 }
 
+TEST(GradeRun, ClassWorkOfEveryKindOfItemMatchesTheWindowThatShowedIt) {
+    TempDir dir;
+    const nlohmann::json drawing = gradedDrawing(dir, "class", {"--", testProgram("class_work")});
+    for (const char* kind : {"line", "circle", "dot", "polygon", "text", "button", "image"}) {
+        EXPECT_FALSE(itemsOf(drawing, kind).empty()) << kind << "\n" << drawing.dump(2);
+    }
+    EXPECT_EQ(drawing["agents"].size(), 1u);
+}
+
 TEST(GradeRun, WithoutADisplayItStartsAPrivateOne) {
     TempDir dir;
     const ProcessResult result = grade(
