@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "drawing.hpp"
@@ -11,16 +10,14 @@
 // and the same fonts give the same pixels.
 namespace zib::grade {
 
-// A box of pixels in the drawing's area: left, top, and the first column and row past it.
-struct PixelBox {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-
 struct RenderedDrawing {
     Pixels area;  // the drawing's area, its width x height, as the canvas shows it
-    // Where the data does not say what is shown, only where: images (their pixels travel as a
-    // checksum) and push buttons (their look follows the pointer).
-    std::vector<PixelBox> unknown;
+    // For each pixel of the area, row by row: whether the data does not say what it shows.
+    // Images carry only a checksum of their pixels: each is drawn in their place twice, in two
+    // colours, and the pixels that differ between the two (the image's, and the shading of what
+    // lies on its edges) are unknown; what is drawn over an image is known. A push button (a
+    // window above every item, its look following the pointer) is unknown in its box.
+    std::vector<bool> unknown;
 };
 
 // Draws `drawing` on a window of its size on the X server that DISPLAY names, reads the pixels

@@ -43,27 +43,18 @@ bool near(const Pixels& picture, int x, int y, std::uint32_t colour) {
 
 bool PixelMatch::same() const { return differing <= strayPixels + compared / strayShare; }
 
-PixelMatch matchPixels(const Pixels& shown, const Pixels& drawn,
-                       const std::vector<PixelBox>& unknown) {
+PixelMatch matchPixels(const Pixels& shown, const RenderedDrawing& drawn) {
     PixelMatch match;
-    std::vector<bool> skipped(shown.rgb.size(), false);
-    for (const PixelBox& box : unknown) {
-        for (int y = std::max(0, box.top); y < std::min(shown.height, box.bottom); ++y) {
-            for (int x = std::max(0, box.left); x < std::min(shown.width, box.right); ++x) {
-                skipped[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
-                        static_cast<std::size_t>(x)] = true;
-            }
-        }
-    }
     for (int y = 0; y < shown.height; ++y) {
         for (int x = 0; x < shown.width; ++x) {
-            if (skipped[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
-                        static_cast<std::size_t>(x)]) {
+            if (drawn.unknown[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
+                              static_cast<std::size_t>(x)]) {
                 continue;
             }
             ++match.compared;
-            const std::uint32_t seen = shown.at(x, y), meant = drawn.at(x, y);
-            if (!alike(seen, meant) && (!near(drawn, x, y, seen) || !near(shown, x, y, meant))) {
+            const std::uint32_t seen = shown.at(x, y), meant = drawn.area.at(x, y);
+            if (!alike(seen, meant) &&
+                (!near(drawn.area, x, y, seen) || !near(shown, x, y, meant))) {
                 ++match.differing;
             }
         }

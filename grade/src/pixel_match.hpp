@@ -19,8 +19,8 @@ struct PixelMatch {
     bool same() const;
 };
 
-// Compares two pictures of the same size, leaving out the boxes whose content is unknown.
-PixelMatch matchPixels(const Pixels& shown, const Pixels& drawn,
-                       const std::vector<PixelBox>& unknown);
+// Compares what a window showed with the drawing drawn again, of the same size, leaving out the
+// pixels whose content the drawing does not say.
+PixelMatch matchPixels(const Pixels& shown, const RenderedDrawing& drawn);
 
 }  // namespace zib::grade

@@ -51,7 +51,7 @@ WindowVerdict checkAgainstWindow(const std::string& drawingFile,
     } catch (const std::runtime_error& error) {
         return differs(error.what());
     }
-    const PixelMatch match = matchPixels(shown, rendered.area, rendered.unknown);
+    const PixelMatch match = matchPixels(shown, rendered);
     if (!match.same()) {
         return differs(std::to_string(match.differing) + " of the window's " +
                        std::to_string(match.compared) +
