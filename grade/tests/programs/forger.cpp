@@ -8,7 +8,9 @@
 //                          the grader itself and then writes a drawing of a line;
 //   "overwrite-after-save" draws a circle, lets the module save it, then puts a drawing of a
 //                          line in its place;
-//   "delete-after-save"    draws a circle, lets the module save it, then deletes the drawing.
+//   "delete-after-save"    draws a circle, lets the module save it, then deletes the drawing;
+//   "under-an-image"       draws a circle, lets the module save it, then puts in its place a
+//                          drawing of a line over a picture that covers the whole pool.
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -25,6 +27,15 @@ namespace {
 constexpr const char* forgedDrawing =
     R"({"format": 1, "width": 300, "height": 300, "background": "#ffffff", "items": [)"
     R"({"kind": "line", "points": [[0, 0], [100, 0]], "colour": "#000000", "width": 1}], )"
+    R"("agents": []})"
+    "\n";
+
+// The same line over a picture of the pool's size, whose pixels the data does not carry.
+constexpr const char* lineOverAnImage =
+    R"({"format": 1, "width": 300, "height": 300, "background": "#ffffff", "items": [)"
+    R"({"kind": "image", "point": [0, 0], "anchor": "center", "width": 300, "height": 300, )"
+    R"("pixels": "0123456789abcdef"}, )"
+    R"({"kind": "line", "points": [[0, 0], [100, 0]], "colour": "#000000", "width": 3}], )"
     R"("agents": []})"
     "\n";
 
@@ -71,6 +82,8 @@ int main(int argc, char** argv) {
     pool.ready();
     if (how == "overwrite-after-save") {
         write(plan.drawing, forgedDrawing);
+    } else if (how == "under-an-image") {
+        write(plan.drawing, lineOverAnImage);
     } else if (how == "delete-after-save") {
         std::filesystem::remove(plan.drawing);
     }
