@@ -48,10 +48,10 @@ WindowCheck::WindowCheck(std::string display) : display_(std::move(display)) {
     // The program's end alone crosses into the program, at a number above those a child is
     // given on purpose (standard streams, an information pipe at 3).
     const int crossing = ::fcntl(program_, F_DUPFD, lowestProgramDescriptor);
+    const int error = errno;
     closeIfOpen(program_);
     program_ = crossing;
     if (program_ < 0) {
-        const int error = errno;
         closeIfOpen(grader_);
         closeIfOpen(wakeRead_);
         closeIfOpen(wakeWrite_);
