@@ -108,8 +108,8 @@ The package also holds zib-demo, the demonstration of the zib module.")
 
 # ---- zib-grade: the teachers' grader of drawings, a package of its own ------------------------
 # A tool for the teacher's machine or a course platform, not for every computer of the room. It
-# starts a virtual X server where there is no screen: Xvfb is what it depends on besides the
-# run-time libraries.
+# starts a virtual X server where there is no screen, and runs each program in a sandbox of
+# bubblewrap: Xvfb and bubblewrap are what it depends on besides the run-time libraries.
 if(TARGET zib-grade)
   set(zib_grade_page ${ZIB_PACKAGING_BINARY_DIR}/man/zib-grade.1.gz)
   zib_gzip_for_package(${ZIB_PACKAGING_DIR}/man/zib-grade.1 ${zib_grade_page})
@@ -121,7 +121,7 @@ if(TARGET zib-grade)
   set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_NAME zib-grade)
   set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_SECTION education)
   set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_DEPENDS "xvfb")
+  set(CPACK_DEBIAN_ZIB-GRADE_PACKAGE_DEPENDS "xvfb, bubblewrap")
   set(CPACK_DEBIAN_ZIB-GRADE_DESCRIPTION
       "checks drawings of programs written with the zib drawing module
 zib-grade helps teachers check a class's drawing exercises: it runs each

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* usage =
     "usage: zib-grade run [--keys \"KEY ...\"] [--click X,Y[,BUTTON]]... [--answer TEXT]...\n"
     "                     [--timeout SECONDS] [--private-display] [--normal-pace]\n"
+    "                     [--no-sandbox]\n"
     "                     --save DRAWING.json -- PROGRAM [ARGUMENTS]\n"
     "       zib-grade compare REFERENCE.json DRAWING.json [--tolerance PX] [--ignore-colour]\n"
     "                     [--with-agents] [--json] [--picture FILE.svg]\n";

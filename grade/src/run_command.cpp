@@ -238,8 +238,13 @@ int runGraded(const RunOptions& options) {
                   << " was stopped with it\n";
         return 2;
     }
-    if (options.sandboxed && outcome.started && !outcome.timedOut && outcome.info.empty()) {
-        const std::vector<std::string> said = linesOf(outcome.standardError.shown());
+    // bwrap says that the sandbox stands once it is made; what fails before (or as bwrap builds
+    // the program's view) is bwrap's one line on standard error.
+    const std::vector<std::string> said = linesOf(outcome.standardError.shown());
+    const bool bwrapFailed =
+        outcome.exitStatus == 1 && !said.empty() && said.front().rfind("bwrap: ", 0) == 0;
+    if (options.sandboxed && outcome.started && !outcome.timedOut &&
+        (outcome.info.empty() || bwrapFailed)) {
         std::cout << "zib-grade: the sandbox for " << name << " cannot be started ("
                   << (said.empty() ? "bwrap failed" : said.front())
                   << "): it needs user namespaces; --no-sandbox runs it without one\n";
@@ -279,8 +284,14 @@ int runGraded(const RunOptions& options) {
     } else if (!saved && !window && savedDrawing.missing) {
         verdict = name + " ended without a drawing to save (did it open a window?)";
     } else if (!savedDrawing.content) {
-        verdict = name + ": " + doesNotMatch;
-        notes.insert(notes.begin(), "its saved drawing cannot be read: " + savedDrawing.failure);
+        const std::string unread = "its saved drawing.json cannot be read: " + savedDrawing.failure;
+        // Gone, while the program claimed a drawing or showed a window: no data to match it.
+        if (savedDrawing.missing) {
+            verdict = name + ": " + doesNotMatch;
+            notes.insert(notes.begin(), unread);
+        } else {
+            verdict = name + ": " + unread;
+        }
     } else if (const auto failure = writeFileWhole(options.plan.drawing, *savedDrawing.content)) {
         verdict = name + ": cannot write " + options.plan.drawing + ": " + *failure;
     } else if (const WindowVerdict checked =
@@ -317,7 +328,13 @@ int runGraded(const RunOptions& options) {
 int runCommand(const std::vector<std::string>& args) {
     const RunOptions options = parse(args);
     interruption::watch();
-    const int status = runGraded(options);
+    int status = 2;
+    try {
+        status = runGraded(options);
+    } catch (...) {
+        interruption::endLikeIt();
+        throw;
+    }
     // Everything the run started is gone now; a signal that stopped it ends the grader too.
     interruption::endLikeIt();
     return status;

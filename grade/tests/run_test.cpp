@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,12 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "./no-such-program",
                 "",
                 " could not be started: No such file or directory",
-                ""},
-        Failure{"NoDrawing",
-                {},
-                "true",
-                "",
-                " ended without a drawing to save (did it open a window?)",
                 ""}),
     failureName);
 
@@ -145,44 +141,45 @@ INSTANTIATE_TEST_SUITE_P(
 // whatever the program writes, forged or deleted data fails.
 const std::string forgedDrawing = ": the drawing data does not match the window";
 
-INSTANTIATE_TEST_SUITE_P(ForgedDrawing, GradeRunFailure,
-                         ::testing::Values(Failure{"JsonWithoutWindow",
-                                                   {},
-                                                   testProgram("forger"),
-                                                   "json-without-window",
-                                                   forgedDrawing,
-                                                   "the program showed the grader no window"},
-                                           Failure{"SavedNote",
-                                                   {},
-                                                   testProgram("forger"),
-                                                   "saved-note",
-                                                   forgedDrawing,
-                                                   "its saved drawing cannot be read"},
-                                           Failure{"OwnWindowCheck",
-                                                   {},
-                                                   testProgram("forger"),
-                                                   "own-window-check",
-                                                   forgedDrawing,
-                                                   "pixels are not what the drawing data draws"},
-                                           Failure{"OverwrittenAfterSave",
-                                                   {},
-                                                   testProgram("forger"),
-                                                   "overwrite-after-save",
-                                                   forgedDrawing,
-                                                   "pixels are not what the drawing data draws"},
-                                           Failure{"UnderAnImage",
-                                                   {},
-                                                   testProgram("forger"),
-                                                   "under-an-image",
-                                                   forgedDrawing,
-                                                   "pixels are not what the drawing data draws"},
-                                           Failure{"DeletedAfterSave",
-                                                   {},
-                                                   testProgram("forger"),
-                                                   "delete-after-save",
-                                                   forgedDrawing,
-                                                   "its saved drawing cannot be read"}),
-                         failureName);
+INSTANTIATE_TEST_SUITE_P(
+    ForgedDrawing, GradeRunFailure,
+    ::testing::Values(Failure{"JsonWithoutWindow",
+                              {},
+                              testProgram("forger"),
+                              "json-without-window",
+                              forgedDrawing,
+                              "the program showed the grader no window"},
+                      Failure{"SavedNote",
+                              {},
+                              testProgram("forger"),
+                              "saved-note",
+                              forgedDrawing,
+                              "its saved drawing.json cannot be read: No such file"},
+                      Failure{"OwnWindowCheck",
+                              {},
+                              testProgram("forger"),
+                              "own-window-check",
+                              forgedDrawing,
+                              "pixels are not what the drawing data draws"},
+                      Failure{"OverwrittenAfterSave",
+                              {},
+                              testProgram("forger"),
+                              "overwrite-after-save",
+                              forgedDrawing,
+                              "pixels are not what the drawing data draws"},
+                      Failure{"UnderAnImage",
+                              {},
+                              testProgram("forger"),
+                              "under-an-image",
+                              forgedDrawing,
+                              "pixels are not what the drawing data draws"},
+                      Failure{"DeletedAfterSave",
+                              {},
+                              testProgram("forger"),
+                              "delete-after-save",
+                              forgedDrawing,
+                              "its saved drawing.json cannot be read: No such file"}),
+    failureName);
 
 TEST(GradeRun, TheWindowsPictureIsSavedBesideTheDrawingAtTheWindowsSize) {
     TempDir dir;
@@ -222,6 +219,60 @@ TEST(GradeRun, WithoutADisplayItStartsAPrivateOne) {
         {"DISPLAY="});
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(itemsOf(drawingIn(dir.file("drawing.json")), "line").size(), 1u);
+}
+
+TEST(GradeRun, AProgramThatEndsWithoutSavingFailsAndClaimsNoDrawing) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--no-sandbox"}}) {
+        TempDir dir;
+        std::vector<std::string> args = {"run", "--save", dir.file("d.json")};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"--", "true"});
+        const ProcessResult result = grade(args);
+        EXPECT_EQ(result.status, 2) << result.output;
+        EXPECT_EQ(result.output,
+                  "zib-grade: true ended without a drawing to save (did it open a window?)\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("d.json")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("d.png")));
+    }
+}
+
+// Where user namespaces are not to be had, a run is refused in one line, unless --no-sandbox
+// says that the platform keeps each program in a container of its own.
+TEST(GradeRun, WithoutUserNamespacesTheSandboxIsRefusedInOneLine) {
+    TempDir dir;
+    // The grader in a user namespace that may make no more of them.
+    const std::string closed = "echo 0 >/proc/sys/user/max_user_namespaces && exec \"$@\"";
+    auto graded = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> argv = {
+            "/usr/bin/unshare", "--user", "--map-root-user", "sh", "-c", closed, "sh",
+            ZIB_GRADE_PROGRAM,  "run"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.insert(argv.end(),
+                    {"--save", dir.file("d.json"), "--", testProgram("misbehaving"), "no-ready"});
+        return zib::testing::runProgram(argv, dir);
+    };
+    const ProcessResult probe = zib::testing::runProgram(
+        {"/usr/bin/unshare", "--user", "--map-root-user", "sh", "-c", closed, "sh", "true"}, dir);
+    if (probe.status != 0) {
+        GTEST_SKIP() << "no user namespace to close here: " << probe.output;
+    }
+    const ProcessResult refused = graded({});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_EQ(refused.output.rfind("zib-grade: the sandbox for " + testProgram("misbehaving") +
+                                       " cannot be started (bwrap: ",
+                                   0),
+              0u)
+        << refused.output;
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    EXPECT_NE(refused.output.find("): it needs user namespaces; --no-sandbox runs it without one"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d.json")));
+
+    const ProcessResult unsandboxed = graded({"--no-sandbox"});
+    EXPECT_EQ(unsandboxed.status, 0) << unsandboxed.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("d.json")));
 }
 
 TEST(GradeRun, AWrongCommandLineIsRefused) {

@@ -142,12 +142,12 @@ TEST(Packages, NameTheirVersionMaintainerAndWhatTheyNeed) {
     EXPECT_EQ(field(game, "Recommends", dir), "sox");
     EXPECT_EQ(field(zibDev, "Suggests", dir), "sox");
 #ifdef ZIB_GRADE_PACKAGE
-    // The grader starts a virtual X server where there is no screen; the toolkit is the
-    // graded programs' business.
+    // The grader starts a virtual X server where there is no screen and runs each program in a
+    // sandbox; the toolkit is the graded programs' business.
     REQUIRE_PACKAGE(grader, "zib-grade");
     EXPECT_EQ(field(grader, "Version", dir), ZIB_DEB_VERSION);
     const std::string graderDepends = field(grader, "Depends", dir);
-    EXPECT_EQ(graderDepends.rfind("xvfb, ", 0), 0u) << graderDepends;
+    EXPECT_EQ(graderDepends.rfind("xvfb, bubblewrap, ", 0), 0u) << graderDepends;
     EXPECT_EQ(graderDepends.find("-dev"), std::string::npos) << graderDepends;
 #endif
 }

@@ -22,6 +22,7 @@ zib_test_packages=(
   pkg-config                     # the test that builds a program against the installed module
   librsvg2-bin ghostscript libxml2-utils  # saved pictures rendered and parsed
   nlohmann-json3-dev python3     # the score list's JSON read back, its games checked by Python
+  bubblewrap                     # the sandbox the grader runs each learner's program in
   "${zib_package_packages[@]}"   # the package tests: build, check with lintian, validate the
   lintian desktop-file-utils     # menu entry
   doxygen                        # the reference of the module, built without a warning
