@@ -1,5 +1,6 @@
 #include "run_command.hpp"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -227,6 +228,11 @@ int runGraded(const RunOptions& options) {
         child.argv = program;
     }
     ChildOutcome outcome = runChild(child);
+    if (display) {
+        // A server that a program outside the sandbox stopped would hold up the window check's
+        // last reading and the grader's own drawing: it goes on.
+        ::kill(display->pid(), SIGCONT);
+    }
     std::string noWindow;
     const std::optional<Pixels> window = windowCheck.shown(noWindow);
     if (options.sandboxed) {

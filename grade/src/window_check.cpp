@@ -123,8 +123,9 @@ void WindowCheck::watch() {
             why_ = "the program named no window to the grader";
         }
         line.clear();
-        // The answer lets the program go on.
-        ::send(grader_, "\n", 1, MSG_NOSIGNAL);
+        // The answer lets the program go on; a program that does not read its answers gets none
+        // once the socket is full, and never holds the grader up.
+        ::send(grader_, "\n", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 }
 
