@@ -212,6 +212,14 @@ TEST(GradeRun, ClassWorkOfEveryKindOfItemMatchesTheWindowThatShowedIt) {
     EXPECT_EQ(drawing["agents"].size(), 1u);
 }
 
+TEST(GradeRun, PoolsShownInTurnAreJudgedByTheLastWindowSaved) {
+    TempDir dir;
+    const nlohmann::json drawing =
+        gradedDrawing(dir, "second", {"--", testProgram("misbehaving"), "two-pools"});
+    EXPECT_EQ(drawing["width"], 160);
+    EXPECT_EQ(itemsOf(drawing, "circle").size(), 1u);
+}
+
 TEST(GradeRun, WithoutADisplayItStartsAPrivateOne) {
     TempDir dir;
     const ProcessResult result = grade(

@@ -1,7 +1,7 @@
 // Programs gone wrong, as the grader meets them; the first argument says how:
 // "no-ready" draws a line and ends without waiting for events, "crash" fails on a colour it
 // does not handle, "handler-error" does so in a handler for the space bar, "forever" never
-// stops turning.
+// stops turning, "two-pools" shows a second pool with a circle once the first has closed.
 #include <string>
 
 #include "zib/zib.hpp"
@@ -24,5 +24,11 @@ int main(int argc, char** argv) {
     }
     pool.listen("<space>", [&](const zib::PoolEvent&) { pen.setcolor("reed"); });
     pool.ready();
+    if (how == "two-pools") {
+        zib::Pool second({.width = 160, .height = 120, .title = "Second"});
+        zib::Zib circler(second, false);
+        circler.circle(30);
+        second.ready();
+    }
     return 0;
 }
