@@ -18,6 +18,7 @@
 #include "child_process.hpp"
 #include "interruption.hpp"
 #include "kept_output.hpp"
+#include "png_file.hpp"
 #include "private_display.hpp"
 #include "sandbox.hpp"
 #include "scratch_folder.hpp"
@@ -300,11 +301,18 @@ int runGraded(const RunOptions& options) {
         }
     } else if (const auto failure = writeFileWhole(options.plan.drawing, *savedDrawing.content)) {
         verdict = name + ": cannot write " + options.plan.drawing + ": " + *failure;
-    } else if (const WindowVerdict checked =
-                   checkAgainstWindow(options.plan.drawing, window, noWindow, options.plan.picture);
-               !checked.matches) {
-        verdict = name + ": " + doesNotMatch;
-        notes.insert(notes.begin(), checked.why);
+    } else {
+        WindowVerdict checked = checkAgainstWindow(options.plan.drawing, window, noWindow);
+        if (!checked.matches) {
+            verdict = name + ": " + doesNotMatch;
+            notes.insert(notes.begin(), checked.why);
+        }
+        // What the window showed, for the teacher to see, whatever the verdict.
+        const std::optional<std::string> unwritten =
+            checked.shown ? writePng(options.plan.picture, *checked.shown) : std::nullopt;
+        if (unwritten && verdict.empty()) {
+            verdict = name + ": cannot write " + options.plan.picture + ": " + *unwritten;
+        }
     }
     display.reset();
     const bool good = verdict.empty();

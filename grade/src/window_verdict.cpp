@@ -5,7 +5,6 @@
 #include "drawing.hpp"
 #include "drawing_render.hpp"
 #include "pixel_match.hpp"
-#include "png_file.hpp"
 
 namespace zib::grade {
 
@@ -14,13 +13,12 @@ namespace {
 // The border a pool's canvas keeps around the drawing's area (its focus ring), at most.
 constexpr int widestInset = 8;
 
-WindowVerdict differs(std::string why) { return {false, std::move(why)}; }
+WindowVerdict differs(std::string why) { return {false, std::move(why), std::nullopt}; }
 
 }  // namespace
 
 WindowVerdict checkAgainstWindow(const std::string& drawingFile,
-                                 const std::optional<Pixels>& window, const std::string& noWindow,
-                                 const std::string& pictureFile) {
+                                 const std::optional<Pixels>& window, const std::string& noWindow) {
     if (!window) {
         return differs(noWindow);
     }
@@ -39,25 +37,21 @@ WindowVerdict checkAgainstWindow(const std::string& drawingFile,
                        std::to_string(window->height) + " pixels with its border, the drawing " +
                        std::to_string(drawing.width) + " x " + std::to_string(drawing.height));
     }
-    const Pixels shown = window->part(insetX / 2, insetY / 2, drawing.width, drawing.height);
-    if (!pictureFile.empty()) {
-        if (std::optional<std::string> failure = writePng(pictureFile, shown)) {
-            throw std::runtime_error("cannot write " + pictureFile + ": " + *failure);
-        }
-    }
-    RenderedDrawing rendered;
+    WindowVerdict verdict{
+        false, {}, window->part(insetX / 2, insetY / 2, drawing.width, drawing.height)};
     try {
-        rendered = renderDrawing(drawing);
+        const RenderedDrawing rendered = renderDrawing(drawing);
+        const PixelMatch match = matchPixels(*verdict.shown, rendered);
+        verdict.matches = match.same();
+        if (!verdict.matches) {
+            verdict.why = std::to_string(match.differing) + " of the window's " +
+                          std::to_string(match.compared) +
+                          " pixels are not what the drawing data draws";
+        }
     } catch (const std::runtime_error& error) {
-        return differs(error.what());
+        verdict.why = error.what();
     }
-    const PixelMatch match = matchPixels(shown, rendered);
-    if (!match.same()) {
-        return differs(std::to_string(match.differing) + " of the window's " +
-                       std::to_string(match.compared) +
-                       " pixels are not what the drawing data draws");
-    }
-    return {true, {}};
+    return verdict;
 }
 
 }  // namespace zib::grade

@@ -12,14 +12,15 @@ namespace zib::grade {
 struct WindowVerdict {
     bool matches = false;
     std::string why;  // when it does not: what the grader found, for a person
+    // The drawing's area as the window showed it, once the data's size fits the window's: the
+    // window's picture.
+    std::optional<Pixels> shown;
 };
 
 // Checks the drawing data in `drawingFile` against `window`, the pixels of the window the
 // program showed (nothing: it showed none, for the reason `noWindow`). The data is drawn on the
-// X server that DISPLAY names. When the data fits the window's size, the window's picture (the
-// drawing's area) is written to `pictureFile`.
+// X server that DISPLAY names.
 WindowVerdict checkAgainstWindow(const std::string& drawingFile,
-                                 const std::optional<Pixels>& window, const std::string& noWindow,
-                                 const std::string& pictureFile);
+                                 const std::optional<Pixels>& window, const std::string& noWindow);
 
 }  // namespace zib::grade
