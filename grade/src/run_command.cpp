@@ -302,7 +302,7 @@ int runGraded(const RunOptions& options) {
     } else if (const auto failure = writeFileWhole(options.plan.drawing, *savedDrawing.content)) {
         verdict = name + ": cannot write " + options.plan.drawing + ": " + *failure;
     } else {
-        WindowVerdict checked = checkAgainstWindow(options.plan.drawing, window, noWindow);
+        const WindowVerdict checked = checkAgainstWindow(options.plan.drawing, window, noWindow);
         if (!checked.matches) {
             verdict = name + ": " + doesNotMatch;
             notes.insert(notes.begin(), checked.why);
