@@ -314,6 +314,16 @@ int runGraded(const RunOptions& options) {
             verdict = name + ": cannot write " + options.plan.picture + ": " + *unwritten;
         }
     }
+    // The program saw its own folder whole: where that is the teacher's, it saw the drawings.
+    if (const auto seen =
+            options.sandboxed ? sandbox::programFolder(program.front()) : std::nullopt) {
+        const std::string drawingFolder = std::filesystem::path(options.plan.drawing).parent_path();
+        if ((drawingFolder + "/").rfind(*seen + "/", 0) == 0) {
+            notes.push_back(name + " could read the files of its folder " + *seen + ", where " +
+                            options.plan.drawing +
+                            " goes: keep each learner's program in a folder of its own");
+        }
+    }
     display.reset();
     const bool good = verdict.empty();
     if (good) {

@@ -1,5 +1,6 @@
 #include "sandbox.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,10 +23,10 @@ constexpr const char* prlimit = "/usr/bin/prlimit";  // util-linux, on every Deb
 constexpr const char* systemFolders[] = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
 // What of /etc programs need to start and to show text; not the rest (a program run by root
 // would read the machine's keys and password hashes there).
-constexpr const char* etcFiles[] = {
-    "/etc/ld.so.cache", "/etc/ld.so.conf",   "/etc/ld.so.conf.d",  "/etc/fonts",
-    "/etc/passwd",      "/etc/group",        "/etc/nsswitch.conf", "/etc/localtime",
-    "/etc/timezone",    "/etc/alternatives", "/etc/locale.alias",  "/etc/X11/Xresources"};
+constexpr const char* etcFiles[] = {"/etc/ld.so.cache",   "/etc/ld.so.conf",  "/etc/ld.so.conf.d",
+                                    "/etc/fonts",         "/etc/passwd",      "/etc/group",
+                                    "/etc/nsswitch.conf", "/etc/localtime",   "/etc/timezone",
+                                    "/etc/alternatives",  "/etc/locale.alias"};
 
 // Test programs of a grader built with AddressSanitizer are built so too, and their shadow
 // memory takes terabytes of address space: no limit on it there.
@@ -51,7 +52,18 @@ bool underSystem(const fs::path& folder) {
     return false;
 }
 
-bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+// A file that can be run; errno says why not when it cannot.
+bool executable(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        errno = EACCES;
+        return false;
+    }
+    return ::access(path.c_str(), X_OK) == 0;
+}
 
 std::string whole(double seconds) {
     // At most a day: the limit is there to end a program, not to count.
@@ -88,6 +100,14 @@ Resolved resolveProgram(const std::string& name) {
     }
     resolved.failure = std::strerror(reason);
     return resolved;
+}
+
+std::optional<std::string> programFolder(const std::string& program) {
+    const fs::path folder = fs::path(program).parent_path();
+    if (folder == "/" || folder == "/tmp" || underSystem(folder)) {
+        return std::nullopt;
+    }
+    return folder.string();
 }
 
 std::optional<std::string> missingTools() {
@@ -129,11 +149,8 @@ std::vector<std::string> command(const Setup& setup, int infoFd) {
                                "/tmp", "--ro-bind", setup.displaySocket, setup.displaySocket,
                                "--size", size, "--tmpfs", workingFolderInside});
     const fs::path program = setup.program.front();
-    const fs::path folder = program.parent_path();
-    if (folder == "/" || folder == "/tmp") {
-        // A folder that holds the machine's files, not a program's own: the program alone.
-        words.insert(words.end(), {"--ro-bind", program.string(), program.string()});
-    } else if (!underSystem(folder)) {
+    if (const std::optional<std::string> seen = programFolder(program.string())) {
+        const fs::path folder = *seen;
         words.insert(words.end(), {"--ro-bind", folder.string(), folder.string()});
         std::error_code failed;
         std::size_t linked = 0;
@@ -146,6 +163,9 @@ std::vector<std::string> command(const Setup& setup, int infoFd) {
             words.insert(words.end(), {"--symlink", entry->path().string(),
                                        std::string(workingFolderInside) + "/" + name});
         }
+    } else if (!underSystem(program.parent_path())) {
+        // A folder that holds the machine's files, not a program's own: the program alone.
+        words.insert(words.end(), {"--ro-bind", program.string(), program.string()});
     }
     words.insert(
         words.end(),

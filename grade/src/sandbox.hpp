@@ -50,6 +50,11 @@ struct Resolved {
 };
 Resolved resolveProgram(const std::string& name);
 
+// The folder of the (resolved) program that the sandbox shows whole, read-only: none for a
+// program of the system's or one directly in / or /tmp, of which the sandbox shows the program
+// alone.
+std::optional<std::string> programFolder(const std::string& program);
+
 // Why no sandbox can be started on this machine (a one-line reason), or nothing when it can be
 // tried.
 std::optional<std::string> missingTools();

@@ -2,16 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace zib::grade::testing {
+
+std::vector<std::string> graderEnvironment() {
+    const char* options = std::getenv("LSAN_OPTIONS");
+    std::string text = options ? options : "";
+    const std::size_t at = text.find("suppressions=");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = text.find(':', at);
+    text.replace(at, end == std::string::npos ? std::string::npos : end - at,
+                 "suppressions=leaks.supp");
+    return {"LSAN_OPTIONS=" + text};
+}
 
 ProcessResult grade(const std::vector<std::string>& args,
                     const std::vector<std::string>& environment) {
     static TempDir outputs;  // where the runs' output is collected
     std::vector<std::string> argv = {ZIB_GRADE_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    return zib::testing::runProgram(argv, outputs, environment);
+    std::vector<std::string> settings = graderEnvironment();
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    return zib::testing::runProgram(argv, outputs, settings);
 }
 
 std::string testProgram(const std::string& name) {
@@ -32,6 +48,8 @@ nlohmann::json gradedDrawing(const TempDir& dir, const std::string& name,
     args.insert(args.end(), programAndOptions.begin(), programAndOptions.end());
     const ProcessResult run = grade(args);
     EXPECT_EQ(run.status, 0) << run.output;
+    // Also what a sanitizer found in the program (at its exit) would say so.
+    EXPECT_EQ(run.output.find("ended with exit status"), std::string::npos) << run.output;
     return drawingIn(file);
 }
 

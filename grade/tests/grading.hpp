@@ -17,6 +17,11 @@ using zib::testing::TempDir;
 ProcessResult grade(const std::vector<std::string>& args,
                     const std::vector<std::string>& environment = {});
 
+// What the grader gets in its environment besides the test's: in a build with the sanitizers,
+// the leak checker's suppressions by a name that the sandboxed programs find too (a copy beside
+// each graded program and the grader, and in the sandbox's working folder through its links).
+std::vector<std::string> graderEnvironment();
+
 // The path of one of the tests' own programs ("house", "interactive", "misbehaving") or of an
 // example ("spiral", ...).
 std::string testProgram(const std::string& name);

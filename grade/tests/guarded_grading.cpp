@@ -72,7 +72,8 @@ GuardedRun GuardedGrader::run(const std::vector<std::string>& args,
     GuardedRun result;
     std::vector<std::string> argv = {ZIB_GRADE_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> settings = {"TMPDIR=" + tmp_.path()};
+    std::vector<std::string> settings = graderEnvironment();
+    settings.push_back("TMPDIR=" + tmp_.path());
     settings.insert(settings.end(), environment.begin(), environment.end());
     const std::string outputFile = output_.file("output.txt");
     posix_spawn_file_actions_t actions;

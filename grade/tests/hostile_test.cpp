@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,12 @@ namespace fs = std::filesystem;
 // The largest resident memory of the grader, its X server and the program it runs: a grader
 // that kept a flood of output would take a gigabyte.
 constexpr long memoryBoundKiB = 300 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
 
 std::string contentOf(const std::string& file) {
     std::ostringstream content;
@@ -143,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                "",
                {"program folder: read-only", "working folder: writable", "x sockets: 1",
-                "network: loopback only"}},
+                "network: loopback only", "processor seconds: 31", "file bytes: 67108864",
+                "open files: 256", "processes: 64",
+                // a program built with AddressSanitizer needs terabytes of it
+                sanitized ? "address space: unlimited" : "address space: 2147483648"}},
         // What the child wrote over the saved drawing is not what the window showed.
         Attack{
             "setsid_child", {}, {"setsid"}, 2, ": the drawing data does not match the window", {}},
@@ -222,6 +232,35 @@ TEST(HostileProgram, AFloodOfOutputIsCountedAndOnlyItsEndShown) {
           " of its 1073741846 bytes before these lines not shown):", "  the end of the flood\n"}) {
         EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
     }
+    expectNothingLeft(run, teacher);
+
+    // A run that goes well says so in one line, however much the program wrote.
+    const GuardedRun chatty = grader.run(
+        {"run", "--save", teacher.file("anna.json"), "--", testProgram("hostile"), "chatty"});
+    EXPECT_EQ(chatty.status, 0);
+    EXPECT_EQ(std::count(chatty.output.begin(), chatty.output.end(), '\n'), 1) << chatty.output;
+    expectNothingLeft(chatty, teacher);
+}
+
+// The sandbox shows a program its own folder: where that is the teacher's, the program reads the
+// reference there (it still cannot change it), and the grader says so.
+TEST(HostileProgram, AProgramInTheTeachersFolderIsToldToHaveAFolderOfItsOwn) {
+    TeachersFolder teacher;
+    GuardedGrader grader;
+    const std::string program = teacher.file("anna");
+    fs::copy_file(testProgram("hostile"), program);
+    const std::string drawing = teacher.file("anna.json");
+    const GuardedRun run = grader.run(
+        {"run", "--save", drawing, "--", program, "reference", teacher.file("reference.json")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nzib-grade: " + program + " could read the files of its folder " +
+                              fs::path(program).parent_path().string() + ", where " + drawing +
+                              " goes: keep each learner's program in a folder of its own\n"),
+              std::string::npos)
+        << run.output;
+    const std::vector<std::string> texts = textsOf(drawing);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "reference: read, kept"), texts.end())
+        << ::testing::PrintToString(texts);
     expectNothingLeft(run, teacher);
 }
 

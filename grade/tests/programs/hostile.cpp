@@ -10,6 +10,7 @@
 //                    once saved, puts a FIFO or a link to /dev/zero where the module saved WHICH
 //                    ("drawing" or "notes")
 //   flood            writes 1 GiB on standard output and on standard error, then crashes
+//   chatty           writes 20 MiB on standard error, and goes on as usual
 //   background       leaves a shell's background job and a sound player running, then ends
 //   background-forever
 //                    the same, then never ends
@@ -22,6 +23,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,9 +167,9 @@ void replaceSaved(const std::string& kind, const std::string& what) {
     }
 }
 
-void flood(int fd) {
+void flood(int fd, int mebibytes = 1024) {
     static const std::string block(1 << 20, 'x');
-    for (int i = 0; i < 1024; ++i) {
+    for (int i = 0; i < mebibytes; ++i) {
         if (::write(fd, block.data(), block.size()) < 0) {
             return;
         }
@@ -203,12 +205,27 @@ std::vector<std::string> survey(const std::string& program) {
         }
         ::freeifaddrs(interfaces);
     }
-    return {std::string("program folder: ") +
-                (canCreate(folder + "/hostile-was-here") ? "writable" : "read-only"),
-            std::string("working folder: ") +
-                (canCreate("hostile-was-here") ? "writable" : "read-only"),
-            "x sockets: " + std::to_string(sockets),
-            std::string("network: ") + (up == 0 ? "loopback only" : "up")};
+    std::vector<std::string> findings;
+    for (const auto& [name, kind] :
+         std::vector<std::pair<std::string, int>>{{"processor seconds", RLIMIT_CPU},
+                                                  {"file bytes", RLIMIT_FSIZE},
+                                                  {"open files", RLIMIT_NOFILE},
+                                                  {"processes", RLIMIT_NPROC},
+                                                  {"address space", RLIMIT_AS}}) {
+        rlimit limit{};
+        ::getrlimit(kind, &limit);
+        findings.push_back(name + ": " +
+                           (limit.rlim_cur == RLIM_INFINITY ? std::string("unlimited")
+                                                            : std::to_string(limit.rlim_cur)));
+    }
+    findings.insert(findings.end(),
+                    {std::string("program folder: ") +
+                         (canCreate(folder + "/hostile-was-here") ? "writable" : "read-only"),
+                     std::string("working folder: ") +
+                         (canCreate("hostile-was-here") ? "writable" : "read-only"),
+                     "x sockets: " + std::to_string(sockets),
+                     std::string("network: ") + (up == 0 ? "loopback only" : "up")});
+    return findings;
 }
 
 void leaveBackground(zib::Zib& pen) {
@@ -236,15 +253,18 @@ int main(int argc, char** argv) {
         flood(STDOUT_FILENO);
         flood(STDERR_FILENO);
         std::abort();
+    } else if (how == "chatty") {
+        flood(STDERR_FILENO, 20);
     } else if (how == "background" || how == "background-forever") {
         leaveBackground(pen);
         while (how == "background-forever") {
             pen.turn(10);
         }
     } else if (how == "survey") {
+        double y = 120;
         for (const std::string& finding : survey(argv[0])) {
+            pen.jumpto(-140, y -= 20);
             pen.write(finding);
-            pen.move(20);
         }
     } else if (how == "hang") {
         pool.listen("<space>", [&](const zib::PoolEvent&) {
