@@ -104,6 +104,18 @@ TEST_F(SavingAsData, HoldsEachItemInPoolCoordinatesAndTheShownAgentsApart) {
         << json;
 }
 
+TEST_F(SavingAsData, ATextBrokenIntoLinesKeepsTheWidthItIsBrokenAt) {
+    Zib pen(pool, false);
+    pen.write("Home, sweet home", 40);
+    pen.jumpto(0, -50);
+    pen.write("Home");
+    const std::string json = saved(pool);
+    EXPECT_NE(json.find("\"text\": \"Home, sweet home\", \"font\": "), std::string::npos) << json;
+    EXPECT_NE(json.find("\"colour\": \"#000000\", \"wrap\": 40}"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"wrap\"", json.find("\"wrap\"") + 1), std::string::npos)
+        << "the text without a width has none";
+}
+
 TEST_F(SavingAsData, TheSameDrawingGivesTheSameBytes) {
     drawSample(pool);
     const std::string first = saved(pool);

@@ -3,7 +3,7 @@
 // which leaves the pool's destructor unrun, "forge" writes a line meant to pass for the
 // grader's and then fails like "uncaught", "uncaught" fails on a colour it does not handle,
 // "handler-error" does so in a handler for the space bar, "crash" aborts, "forever" never
-// stops turning.
+// stops turning, "two-pools" shows a second pool with a circle once the first has closed.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -37,5 +37,11 @@ int main(int argc, char** argv) {
     }
     pool.listen("<space>", [&](const zib::PoolEvent&) { pen.setcolor("reed"); });
     pool.ready();
+    if (how == "two-pools") {
+        zib::Pool second({.width = 160, .height = 120, .title = "Second"});
+        zib::Zib circler(second, false);
+        circler.circle(30);
+        second.ready();
+    }
     return 0;
 }

@@ -175,7 +175,8 @@ class Pool {
     ///   "circle" (`"centre"`, `"radius"`, `"outline"`, `"fill"`, `"width"`), "dot" (a disc
     ///   in one colour: `"centre"`, `"diameter"`, `"colour"`; the diameter is the width given
     ///   to Zib::dot(), the disc shown one pixel wider), "text" (`"point"`, `"anchor"`,
-    ///   `"text"`, `"font"` with `"family"`, `"size"`, `"style"`, `"colour"`), "image"
+    ///   `"text"`, `"font"` with `"family"`, `"size"`, `"style"`, `"colour"`, and `"wrap"`, the
+    ///   width in pixels its lines are broken at, where they are), "image"
     ///   (`"point"`, `"anchor"`, `"width"`, `"height"`, and `"pixels"`, a checksum of its
     ///   pixels), "button" (`"point"`, `"anchor"`, `"text"`, `"font"`, `"colour"`,
     ///   `"background"`); items made through canvas() may also be "oval" (`"radii"`),
