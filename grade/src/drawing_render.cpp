@@ -8,6 +8,7 @@
 #include <string>
 
 #include "zib/pool.hpp"
+#include "zib/tk/app.hpp"
 #include "zib/tk/tk_error.hpp"
 #include "zib/zib_error.hpp"
 

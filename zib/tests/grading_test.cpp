@@ -231,8 +231,8 @@ TEST(GradingSwitch, AProgramThatCallsExitBeforeReadyIsSavedAsItStands) {
     const GradingPlan plan = planIn(dir);
     std::string output;
     EXPECT_EQ(underThePlan("AProgramThatCallsExitBeforeReady*", plan, output), 0) << output;
-    EXPECT_EQ(contentOf(plan.report), "saved\n");
-    EXPECT_NE(contentOf(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [50, 0]]"),
+    EXPECT_EQ(fileText(plan.report), "saved\n");
+    EXPECT_NE(fileText(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [50, 0]]"),
               std::string::npos);
 }
 
@@ -252,11 +252,11 @@ TEST(GradingSwitch, AnInputThatFailsIsNotedAndTheOthersAreGivenAndTheDrawingSave
                    {GradingPlan::Input::Kind::key, "Up"}};
     std::string output;
     EXPECT_EQ(underThePlan("AnInputThatFailsIsNoted*", plan, output), 0) << output;
-    const std::string report = contentOf(plan.report);
+    const std::string report = fileText(plan.report);
     EXPECT_EQ(report.rfind("ready\nfailed ", 0), 0u) << report;
     EXPECT_NE(report.find("Enter"), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.size() - 6), "saved\n") << report;
-    EXPECT_NE(contentOf(plan.drawing).find("[[20, 0], [40, 0]]"), std::string::npos)
+    EXPECT_NE(fileText(plan.drawing).find("[[20, 0], [40, 0]]"), std::string::npos)
         << "the second Up was given";
 }
 
@@ -276,7 +276,7 @@ TEST(GradingSwitch, DialogsInARowTakeTheAnswersInTurn) {
     plan.answers = {"Ada", "no", "Bob", "yes"};
     std::string output;
     EXPECT_EQ(underThePlan("DialogsInARow*", plan, output), 0) << output;
-    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n") << "no dialog went unanswered";
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n") << "no dialog went unanswered";
 }
 
 TEST(GradingSwitch, AtTheNormalPaceTheProgramsPausesAreKept) {
@@ -302,7 +302,7 @@ TEST(GradingSwitch, AtTheNormalPaceTheProgramsPausesAreKept) {
     plan.fast = false;
     std::string output;
     EXPECT_EQ(underThePlan("AtTheNormalPace*", plan, output), 0) << output;
-    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n");
 }
 
 }  // namespace

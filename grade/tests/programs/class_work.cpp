@@ -3,6 +3,7 @@
 // background. Graded, its drawing data must draw what its window showed.
 #include <string>
 
+#include "zib/tk/app.hpp"
 #include "zib/zib.hpp"
 
 int main() {

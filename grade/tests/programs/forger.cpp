@@ -19,6 +19,7 @@
 #include <string>
 
 #include "zib/grading.hpp"
+#include "zib/tk/app.hpp"
 #include "zib/zib.hpp"
 
 namespace {
