@@ -141,15 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 testProgram("misbehaving"),
                 "uncaught",
-                "ended with an error: 'reed' is no valid color",
+                " ended with an error: 'reed' is no valid color",
                 "zib: 'reed' is no valid color"},
-        Failure{"Crash", {}, testProgram("misbehaving"), "crash", "crashed (Aborted)", ""},
+        Failure{"Crash", {}, testProgram("misbehaving"), "crash", " crashed (Aborted)", ""},
         // Shown escaped: the terminal neither goes back to the line's start nor clears it.
         Failure{"ForgedLine",
                 {},
                 testProgram("misbehaving"),
                 "forge",
-                "ended with an error: 'reed' is no valid color",
+                " ended with an error: 'reed' is no valid color",
                 "  \\r\\x1b[2Kzib-grade: the drawing is saved\n"},
         Failure{
             "ErrorInAHandler",

@@ -188,7 +188,9 @@ bool takeOverReady(Pool& pool) {
             settle(pool);
         });
     }
-    if (!progress().saved) {  // a handler may have closed the window, which saved it
+    // A handler may have closed the window, which saved it; a pool shown after another one
+    // that was saved is saved again, the grader keeping the last.
+    if (app.hasMainWindow() && exists(app, pool.path())) {
         attempt([&] { save(pool); });
     }
     // As when a person closes the window: ready() returns.

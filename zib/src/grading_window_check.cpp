@@ -17,6 +17,8 @@ void showWindowToGrader(Pool& pool) {
     }
     tk::App& app = *pool.app();
     const std::string window = app.call({"winfo", "id", pool.path()}).str();
+    // What was drawn unseen is drawn now (the redraw is idle work, which runs no handler).
+    app.call({"update", "idletasks"});
     // A question the X server answers only after every request sent before it: once it has
     // answered, the window holds everything drawn.
     app.call({"winfo", "pointerxy", pool.path()});
