@@ -22,15 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The largest resident memory of the grader, its X server and the program it runs: a grader
-// that kept a flood of output would take a gigabyte.
-constexpr long memoryBoundKiB = 300 * 1024;
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
 #endif
+
+// The largest resident memory of the grader, its X server and the program it runs: a grader
+// that kept a flood of output would take a gigabyte. Built with AddressSanitizer, the grader
+// (which draws the drawing again in a toolkit of its own) and the program carry its shadow
+// memory beside their own.
+constexpr long memoryBoundKiB = (sanitized ? 700 : 300) * 1024;
 
 std::string contentOf(const std::string& file) {
     std::ostringstream content;
