@@ -261,6 +261,11 @@ TEST(GradingSwitch, AnInputThatFailsIsNotedAndTheOthersAreGivenAndTheDrawingSave
 }
 
 TEST(GradingSwitch, DialogsInARowTakeTheAnswersInTurn) {
+    if (OS_WINDOWS) {
+        // There a question is the system's own message box, which has no entry or buttons of
+        // the toolkit's to answer through; the grader runs programs on Linux only.
+        GTEST_SKIP() << "a question is Windows' own message box";
+    }
     if (std::getenv(GRADE_SWITCH) != nullptr) {
         Pool pool;
         Zib pen(pool);
