@@ -37,9 +37,14 @@ struct Difference {
 
 struct Comparison {
     std::vector<Difference> differences;
-    // The strokes' length drawn as asked, as a share of the reference's strokes and the
-    // learner's extra strokes together: 1 for drawings without strokes.
+    // How much of the reference is drawn as asked, from 0 to 1: of each kind that either drawing
+    // has (strokes by their length, curves drawn as strokes among them; filled figures; circles,
+    // ovals, arcs and dots; texts; pictures and buttons; a background of another colour; the
+    // agents where they count), what is drawn as asked as a share of what the reference has and
+    // the learner's extra ones together, the kinds weighing alike. 1 for equal drawings, at most
+    // mostWhenDiffering for any others.
     double matchedShare = 1;
+    static constexpr double mostWhenDiffering = 0.999;
     bool equal() const { return differences.empty(); }
 };
 
