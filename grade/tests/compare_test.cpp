@@ -414,17 +414,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A circle of radius `r` round (cx, cy) walked in `n` short moves of the same length and turns
 // of the same angle, each move a line of its own, from the point at `from` degrees,
-// counterclockwise or (with `turn` -1) clockwise.
-nlohmann::json movesAround(double cx, double cy, double r, int n, double from = -90, int turn = 1) {
+// counterclockwise or (with `turn` -1) clockwise; the first `drawn` of them (all when -1).
+nlohmann::json movesAround(double cx, double cy, double r, int n, double from = -90, int turn = 1,
+                           int drawn = -1, const std::string& colour = black) {
     nlohmann::json moves = nlohmann::json::array();
     const double radians = std::numbers::pi / 180, step = 2 * std::numbers::pi * r / n;
     double x = cx + r * std::cos(from * radians), y = cy + r * std::sin(from * radians);
     double heading = from + (90 + 180.0 / n) * turn;  // along the chord
     auto kept = [](double v) { return std::round(v * 100) / 100; };
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < (drawn < 0 ? n : drawn); ++k) {
         const double nx = x + step * std::cos(heading * radians);
         const double ny = y + step * std::sin(heading * radians);
-        moves.push_back(line({{kept(x), kept(y)}, {kept(nx), kept(ny)}}));
+        moves.push_back(line({{kept(x), kept(y)}, {kept(nx), kept(ny)}}, 1, colour));
         x = nx;
         y = ny;
         heading += 360.0 / n * turn;
@@ -483,120 +484,74 @@ Points hexagon(double radius) {
     return corners;
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, CompareTable,
-                         ::testing::Values(Case{"circle_as_360_short_moves",
-                                                {circle(0, 0, 50)},
-                                                movesAround(0, 0, 50, 360),
-                                                {},
-                                                1},
-                                           Case{"circle_as_short_moves_from_elsewhere_clockwise",
-                                                {circle(0, 0, 50)},
-                                                movesAround(0, 0, 50, 45, 30, -1),
-                                                {},
-                                                1},
-                                           Case{"short_moves_as_a_circle",
-                                                movesAround(0, 0, 50, 360),
-                                                {circle(0, 0, 50)},
-                                                {},
-                                                1},
-                                           Case{"circle_as_two_half_arcs",
-                                                {circle(0, 0, 150)},
-                                                twoHalfArcs(),
-                                                {},
-                                                1},
-                                           Case{"two_half_arcs_as_a_circle",
-                                                twoHalfArcs(),
-                                                {circle(0, 0, 150)},
-                                                {},
-                                                1},
-                                           Case{"arc_as_short_moves",
-                                                {quarterArc()},
-                                                {arcItem(0, 0, 50, -90, 90)},
-                                                {},
-                                                1},
-                                           Case{"filled_circle_as_a_dot",
-                                                {dot(0, 0, 10)},
-                                                {circle(0, 0, 5, black, 2)},
-                                                {},
-                                                1},
-                                           Case{"dot_as_a_filled_circle",
-                                                {circle(0, 0, 5, black, 2)},
-                                                {dot(0, 0, 10)},
-                                                {},
-                                                1},
-                                           Case{"filled_circle_as_a_dot_of_another_colour",
-                                                {dot(0, 0, 10)},
-                                                {circle(0, 0, 5, blue, 2, blue)},
-                                                {"the dot at (0, 0) is blue, not black"},
-                                                0},
-                                           Case{"radius_within_tolerance",
-                                                {circle(0, 0, 30)},
-                                                {circle(0, 0, 31)},
-                                                {},
-                                                1},
-                                           Case{"radius_beyond_a_narrow_tolerance",
-                                                {circle(0, 0, 30)},
-                                                {circle(0, 0, 31)},
-                                                {"the circle at (0, 0) with radius 30 is missing",
-                                                 "there is an extra circle at (0, 0) with radius "
-                                                 "31"},
-                                                0,
-                                                {"--tolerance", "0.5"}},
-                                           Case{"hexagon_is_no_circle",
-                                                {circle(0, 0, 50)},
-                                                {line(hexagon(50))},
-                                                {"there is an extra line from (48.3, 3) to (26.7, "
-                                                 "40.3)",
-                                                 "there is an extra line from (21.6, 43.3) to "
-                                                 "(-21.6, 43.3)",
-                                                 "there is an extra line from (-25, 43.3) to "
-                                                 "(-25.7, 42.1)",
-                                                 "there is an extra line from (-26.6, 40.5) to "
-                                                 "(-50, 0)",
-                                                 "there is an extra line from (-50, 0) to (-26.6, "
-                                                 "-40.5)",
-                                                 "there is an extra line from (-25.7, -42.1) to "
-                                                 "(-25, -43.3)",
-                                                 "there is an extra line from (-21.6, -43.3) to "
-                                                 "(21.6, -43.3)",
-                                                 "there is an extra line from (26.7, -40.3) to "
-                                                 "(48.3, -3)",
-                                                 "part of the circle at (0, 0) with radius 50 is "
-                                                 "missing"},
-                                                0.055},
-                                           Case{"three_quarters_of_a_circle",
-                                                {circle(0, 0, 50)},
-                                                [] {
-                                                    nlohmann::json moves =
-                                                        movesAround(0, 0, 50, 360);
-                                                    moves.erase(moves.begin() + 270, moves.end());
-                                                    return moves;
-                                                }(),
-                                                {"part of the circle at (0, 0) with radius 50 is "
-                                                 "missing"},
-                                                0.76},
-                                           Case{"circle_traced_in_another_colour",
-                                                {circle(0, 0, 50)},
-                                                [] {
-                                                    nlohmann::json moves =
-                                                        movesAround(0, 0, 50, 360);
-                                                    for (nlohmann::json& move : moves) {
-                                                        move["colour"] = "#ff0000";
-                                                    }
-                                                    return moves;
-                                                }(),
-                                                {"the circle at (0, 0) with radius 50 is red, not "
-                                                 "black"},
-                                                0},
-                                           Case{"circle_where_half_of_it_is_asked",
-                                                {twoHalfArcs()[0]},
-                                                {circle(0, 0, 150)},
-                                                {"there is an extra part of the circle at (0, 0) "
-                                                 "with radius 150"},
-                                                0.501}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Curves, CompareTable,
+    ::testing::Values(
+        Case{"circle_as_360_short_moves", {circle(0, 0, 50)}, movesAround(0, 0, 50, 360), {}, 1},
+        Case{"circle_as_short_moves_from_elsewhere_clockwise",
+             {circle(0, 0, 50)},
+             movesAround(0, 0, 50, 45, 30, -1),
+             {},
+             1},
+        Case{"short_moves_as_a_circle", movesAround(0, 0, 50, 360), {circle(0, 0, 50)}, {}, 1},
+        Case{"circle_as_two_half_arcs", {circle(0, 0, 150)}, twoHalfArcs(), {}, 1},
+        Case{"two_half_arcs_as_a_circle", twoHalfArcs(), {circle(0, 0, 150)}, {}, 1},
+        Case{"arc_as_an_arc_item", {quarterArc()}, {arcItem(0, 0, 50, -90, 90)}, {}, 1},
+        Case{"arc_as_short_moves", {quarterArc()}, movesAround(0, 0, 50, 360, -90, 1, 90), {}, 1},
+        Case{"filled_circle_as_a_dot", {dot(0, 0, 10)}, {circle(0, 0, 5, black, 2)}, {}, 1},
+        Case{"dot_as_a_filled_circle", {circle(0, 0, 5, black, 2)}, {dot(0, 0, 10)}, {}, 1},
+        Case{"filled_circle_as_a_dot_of_another_colour",
+             {dot(0, 0, 10)},
+             {circle(0, 0, 5, blue, 2, blue)},
+             {"the dot at (0, 0) is blue, not black"},
+             0},
+        Case{"radius_within_tolerance", {circle(0, 0, 30)}, {circle(0, 0, 31)}, {}, 1},
+        Case{"radius_beyond_a_narrow_tolerance",
+             {circle(0, 0, 30)},
+             {circle(0, 0, 31)},
+             {"the circle at (0, 0) with radius 30 is missing",
+              "there is an extra circle at (0, 0) with radius 31"},
+             0,
+             {"--tolerance", "0.5"}},
+        Case{"hexagon_is_no_circle",
+             {circle(0, 0, 50)},
+             {line(hexagon(50))},
+             {"there is an extra line from (48.3, 3) to (26.7, "
+              "40.3)",
+              "there is an extra line from (21.6, 43.3) to "
+              "(-21.6, 43.3)",
+              "there is an extra line from (-25, 43.3) to "
+              "(-25.7, 42.1)",
+              "there is an extra line from (-26.6, 40.5) to "
+              "(-50, 0)",
+              "there is an extra line from (-50, 0) to (-26.6, "
+              "-40.5)",
+              "there is an extra line from (-25.7, -42.1) to "
+              "(-25, -43.3)",
+              "there is an extra line from (-21.6, -43.3) to "
+              "(21.6, -43.3)",
+              "there is an extra line from (26.7, -40.3) to "
+              "(48.3, -3)",
+              "part of the circle at (0, 0) with radius 50 is "
+              "missing"},
+             0.055},
+        Case{"three_quarters_of_a_circle",
+             {circle(0, 0, 50)},
+             movesAround(0, 0, 50, 360, -90, 1, 270),
+             {"part of the circle at (0, 0) with radius 50 is missing"},
+             0.76},
+        Case{"circle_traced_in_another_colour",
+             {circle(0, 0, 50)},
+             movesAround(0, 0, 50, 360, -90, 1, 360, "#ff0000"),
+             {"the circle at (0, 0) with radius 50 is red, not black"},
+             0},
+        Case{"circle_where_half_of_it_is_asked",
+             {twoHalfArcs()[0]},
+             {circle(0, 0, 150)},
+             {"there is an extra part of the circle at (0, 0) "
+              "with radius 150"},
+             0.501}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // The scene of every kind, and one thing of it drawn otherwise: each scores below 1, the less
 // the more of the scene it takes (strokes, fills, round items and texts weigh alike).
