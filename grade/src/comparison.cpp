@@ -297,12 +297,12 @@ Mark placeMark(Mark::Side side, Point centre, double radius = 0) {
 // A circle, an oval, an arc or a dot, as it shows: a dot and a circle filled in the colour of its
 // outline (or with none) are both discs, the same when they show as wide and in one colour.
 struct Round {
-    Item item;
+    const Item* item = nullptr;
     std::size_t index = 0;  // in the drawing
     bool disc = false;
     double size = 0;     // a disc's radius as shown, outline included; the item's rx otherwise
     std::string colour;  // a disc's; the outline's otherwise
-    std::string shape() const { return disc ? "disc" : item.kind; }
+    std::string shape() const { return disc ? "disc" : item->kind; }
 };
 
 std::vector<Round> roundItemsOf(const Drawing& drawing) {
@@ -313,7 +313,7 @@ std::vector<Round> roundItemsOf(const Drawing& drawing) {
             item.kind != "arc") {
             continue;
         }
-        Round r{item, k, false, item.rx, item.outline};
+        Round r{&item, k, false, item.rx, item.outline};
         if (item.kind == "dot") {
             // The disc shown is a pixel wider than the dot's diameter.
             r.disc = true;
@@ -332,8 +332,8 @@ std::vector<Round> roundItemsOf(const Drawing& drawing) {
 
 // A round item that may be drawn as strokes: a curve without a fill.
 bool tracedCurve(const Round& round) {
-    return !round.disc && round.item.kind != "dot" && !round.item.outline.empty() &&
-           round.item.fill.empty();
+    return !round.disc && round.item->kind != "dot" && !round.item->outline.empty() &&
+           round.item->fill.empty();
 }
 
 // Pairs each element of `reference` with the first unpaired one of `pupil` that `same` accepts,
@@ -874,16 +874,17 @@ class Comparer {
         if (a.disc || b.disc) {
             return a.disc && b.disc && std::abs(a.size - b.size) <= t;
         }
-        return a.item.kind == b.item.kind && std::abs(a.item.rx - b.item.rx) <= t &&
-               std::abs(a.item.ry - b.item.ry) <= t && std::abs(a.item.start - b.item.start) <= 1 &&
-               std::abs(a.item.extent - b.item.extent) <= 1;
+        return a.item->kind == b.item->kind && std::abs(a.item->rx - b.item->rx) <= t &&
+               std::abs(a.item->ry - b.item->ry) <= t &&
+               std::abs(a.item->start - b.item->start) <= 1 &&
+               std::abs(a.item->extent - b.item->extent) <= 1;
     }
     bool sameRound(const Round& a, const Round& b) const {
-        return sameRoundSize(a, b) && distance(a.item.centre, b.item.centre) <= tolerance_;
+        return sameRoundSize(a, b) && distance(a.item->centre, b.item->centre) <= tolerance_;
     }
 
     static std::string roundWords(const Round& round) {
-        const Item& item = round.item;
+        const Item& item = *round.item;
         if (item.kind == "dot") {
             return "dot at " + point(item.centre);
         }
@@ -921,17 +922,17 @@ class Comparer {
     // laid over the strokes as short pieces within a tenth of the tolerance of the curve, so that
     // a curve traced by moves or arcs, and moves or arcs traced by a curve, are found drawn.
     void pairRoundItems() {
-        const auto place = [](const Round& round) { return round.item.centre; };
+        const auto place = [](const Round& round) { return round.item->centre; };
         const auto same = [this](const Round& a, const Round& b) { return sameRound(a, b); };
         refRound_ = shownOnly<Round>(roundItemsOf(reference_), same, place);
         pupilRound_ = shownOnly<Round>(roundItemsOf(pupil_), same, place);
         std::vector<bool> taken(pupilRound_.size(), false), done(refRound_.size(), false);
         const SpatialGrid places = placeGrid(
-            pupilRound_.size(), [&](std::size_t j) { return pupilRound_[j].item.centre; },
+            pupilRound_.size(), [&](std::size_t j) { return pupilRound_[j].item->centre; },
             tolerance_);
         const auto partner =
             pairUp<Round>(refRound_, pupilRound_, taken, same, done, [&](const Round& round) {
-                return places.near(round.item.centre, tolerance_ + reachBeyond);
+                return places.near(round.item->centre, tolerance_ + reachBeyond);
             });
         refPaired_.clear();
         for (const auto& p : partner) {
@@ -946,7 +947,7 @@ class Comparer {
                 if (paired[i] || !tracedCurve(round[i])) {
                     continue;
                 }
-                const Item& item = round[i].item;
+                const Item& item = *round[i].item;
                 const std::vector<Segment> pieces =
                     curvePieces(item, closeness, std::min(left, piecesPerCurve));
                 if (pieces.empty()) {
@@ -1014,11 +1015,11 @@ class Comparer {
         const Leftovers pupilLeft(*this, pupilRound_, pupilPaired_, pupilCurves_);
         for (auto& [index, curve] : refCurves_) {
             const Round& round = refRound_[curve.round];
-            const Mark place = placeMark(Mark::Side::missing, round.item.centre, round.item.rx);
+            const Mark place = placeMark(Mark::Side::missing, round.item->centre, round.item->rx);
             if (curve.unmatched <= nothing) {
                 curve.settled = true;
             } else if (curve.gone <= nothing && curve.otherwise != nullptr) {
-                const Stroke ours{{}, round.item.outline, round.item.width, index};
+                const Stroke ours{{}, round.item->outline, round.item->width, index};
                 add("look", "the " + roundWords(round) + " is " + strokeHow(*curve.otherwise, ours),
                     {place});
                 curve.settled = true;
@@ -1071,8 +1072,8 @@ class Comparer {
                 if (ours.disc) {
                     return how;
                 }
-                const Item& a = ours.item;
-                const Item& b = theirs.item;
+                const Item& a = *ours.item;
+                const Item& b = *theirs.item;
                 if (a.fill.empty() != b.fill.empty()) {
                     how.push_back(b.fill.empty()
                                       ? "not filled: it should be filled " + colourName(a.fill)
@@ -1086,8 +1087,8 @@ class Comparer {
                 }
                 return how;
             },
-            roundWords, [](const Round& round) { return round.item.centre; },
-            [](const Round& round) { return round.item.rx; },
+            roundWords, [](const Round& round) { return round.item->centre; },
+            [](const Round& round) { return round.item->rx; },
             [](const Round& round) { return round.shape(); });
     }
 
