@@ -302,7 +302,6 @@ struct Round {
     bool disc = false;
     double size = 0;     // a disc's radius as shown, outline included; the item's rx otherwise
     std::string colour;  // a disc's; the outline's otherwise
-    std::string shape() const { return disc ? "disc" : item->kind; }
 };
 
 std::vector<Round> roundItemsOf(const Drawing& drawing) {
@@ -869,15 +868,16 @@ class Comparer {
         return figureWords(corners(ring, tolerance_), tolerance_);
     }
 
+    // Items of one kind by their radii (and an arc's angles); a dot and a circle as discs.
     bool sameRoundSize(const Round& a, const Round& b) const {
         const double t = tolerance_;
-        if (a.disc || b.disc) {
+        const Item& x = *a.item;
+        const Item& y = *b.item;
+        if (x.kind != y.kind) {
             return a.disc && b.disc && std::abs(a.size - b.size) <= t;
         }
-        return a.item->kind == b.item->kind && std::abs(a.item->rx - b.item->rx) <= t &&
-               std::abs(a.item->ry - b.item->ry) <= t &&
-               std::abs(a.item->start - b.item->start) <= 1 &&
-               std::abs(a.item->extent - b.item->extent) <= 1;
+        return std::abs(x.rx - y.rx) <= t && std::abs(x.ry - y.ry) <= t &&
+               std::abs(x.start - y.start) <= 1 && std::abs(x.extent - y.extent) <= 1;
     }
     bool sameRound(const Round& a, const Round& b) const {
         return sameRoundSize(a, b) && distance(a.item->centre, b.item->centre) <= tolerance_;
@@ -964,8 +964,8 @@ class Comparer {
         lay(pupilRound_, pupilPaired_, pupilStrokes_, pupilCurves_);
     }
 
-    // The round items of `round` that are neither paired nor judged as strokes, by shape and
-    // size: whether one of them is alike to `like`.
+    // The round items of `round` that are neither paired nor judged as strokes, by kind and
+    // radius: whether one of them is alike to `like`, a curve.
     class Leftovers {
       public:
         Leftovers(const Comparer& comparer, const std::vector<Round>& round,
@@ -994,9 +994,9 @@ class Comparer {
       private:
         std::string key(const Round& round, int step) const {
             const double bin = comparer_.tolerance_ + reachBeyond;
-            return round.shape() + '\n' +
+            return round.item->kind + '\n' +
                    std::to_string(
-                       static_cast<std::int64_t>(std::floor(std::min(round.size / bin, 1e15))) +
+                       static_cast<std::int64_t>(std::floor(std::min(round.item->rx / bin, 1e15))) +
                        step);
         }
         const Comparer& comparer_;
@@ -1066,14 +1066,18 @@ class Comparer {
             [this](const Round& a, const Round& b) { return sameRoundSize(a, b); },
             [&](const Round& ours, const Round& theirs) {
                 std::vector<std::string> how;
-                if (!sameColour(ours.colour, theirs.colour)) {
-                    how.push_back(colourName(theirs.colour) + ", not " + colourName(ours.colour));
-                }
-                if (ours.disc) {
-                    return how;
-                }
                 const Item& a = *ours.item;
                 const Item& b = *theirs.item;
+                // A dot and a circle as discs by their colours; items of one kind by their own.
+                const bool discs = a.kind != b.kind || a.kind == "dot";
+                const std::string& ourColour = discs ? ours.colour : a.outline;
+                const std::string& theirColour = discs ? theirs.colour : b.outline;
+                if (!sameColour(ourColour, theirColour)) {
+                    how.push_back(colourName(theirColour) + ", not " + colourName(ourColour));
+                }
+                if (discs) {
+                    return how;
+                }
                 if (a.fill.empty() != b.fill.empty()) {
                     how.push_back(b.fill.empty()
                                       ? "not filled: it should be filled " + colourName(a.fill)
@@ -1089,7 +1093,7 @@ class Comparer {
             },
             roundWords, [](const Round& round) { return round.item->centre; },
             [](const Round& round) { return round.item->rx; },
-            [](const Round& round) { return round.shape(); });
+            [](const Round&) { return std::string("round"); });  // alike ones are of any kind
     }
 
     // Texts, pictures and push buttons: each stands at a point.

@@ -8,7 +8,9 @@
 
 // What differs between a reference drawing and a learner's: judged by what the drawings show,
 // not by how they were made. Strokes count by where they run, in whatever order, direction or
-// pieces they were drawn; filled figures by their corners, from whichever corner they start.
+// pieces they were drawn; filled figures by their corners, from whichever corner they start;
+// a circle, an oval or an arc without a fill by where it runs, drawn as one item or as strokes;
+// a dot and a circle filled in its own colour as discs of the width they show.
 namespace zib::grade {
 
 struct CompareOptions {

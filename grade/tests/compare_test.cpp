@@ -505,6 +505,11 @@ INSTANTIATE_TEST_SUITE_P(
              {circle(0, 0, 5, blue, 2, blue)},
              {"the dot at (0, 0) is blue, not black"},
              0},
+        Case{"disc_filled_in_another_colour",
+             {circle(0, 0, 50, black, 2)},
+             {circle(0, 0, 50, "#ff0000", 2)},
+             {"the circle at (0, 0) with radius 50 is filled red, not black"},
+             0},
         Case{"radius_within_tolerance", {circle(0, 0, 30)}, {circle(0, 0, 31)}, {}, 1},
         Case{"radius_beyond_a_narrow_tolerance",
              {circle(0, 0, 30)},
@@ -572,6 +577,11 @@ INSTANTIATE_TEST_SUITE_P(
     WrongKinds, CompareTable,
     ::testing::Values(
         Case{"the_same_scene", scene, scene, {}, 1},
+        Case{"a_speck_of_extra",
+             {line({{-1000, 0}, {1000, 0}})},
+             {line({{-1000, 0}, {1000, 0}}), line({{0, 100}, {0, 100.3}})},
+             {"there is an extra line from (0, 100) to (0, 100.3)"},
+             0.999},  // 2000 px of 2000.3 px, yet not all
         Case{"fill_colour",
              scene,
              sceneWith(0, square(0, 0, 100, "#ff0000")),
