@@ -125,7 +125,49 @@ struct Fill {
     std::vector<Point> corners;
     std::string colour;
     std::size_t item = 0;
+    std::string circle;  // a filled circle's words, its corners the ends of its pieces
 };
+
+// The middle of a ring's bounding box: two rings that are the same figure, or one that traces a
+// circle and the circle, have theirs within the tolerance.
+Point boxMiddle(const std::vector<Point>& ring) {
+    if (ring.empty()) {
+        return {};
+    }
+    Point low = ring[0], high = ring[0];
+    for (const Point& p : ring) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    return (low + high) * 0.5;
+}
+
+// Every stretch of the sides of `a` lies within `tolerance` of a side of `b`, and the other way
+// round: the rings run along each other, however many corners each has.
+bool sameOutline(const std::vector<Point>& a, const std::vector<Point>& b, double tolerance) {
+    auto covers = [tolerance](const std::vector<Point>& ring, const std::vector<Point>& by) {
+        std::vector<Segment> sides;
+        for (std::size_t i = 0; i < by.size(); ++i) {
+            sides.push_back({by[i], by[(i + 1) % by.size()]});
+        }
+        SpatialGrid grid(SpatialGrid::cellFor(sides, tolerance));
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            grid.add(k, sides[k]);
+        }
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Segment side{ring[i], ring[(i + 1) % ring.size()]};
+            std::vector<Segment> near;
+            for (std::size_t k : grid.near(side, tolerance + 0.01)) {
+                near.push_back(sides[k]);
+            }
+            if (!uncovered(side, near, tolerance).empty()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return covers(a, b) && covers(b, a);
+}
 
 // The middle of a ring's corners: two rings that are the same figure have theirs within the
 // tolerance.
@@ -212,7 +254,7 @@ std::vector<Fill> fillsOf(const Drawing& drawing, double tolerance) {
         if ((item.kind != "polygon" && item.kind != "rectangle") || item.fill.empty()) {
             continue;
         }
-        Fill fill{corners(item.points, tolerance), item.fill, k};
+        Fill fill{corners(item.points, tolerance), item.fill, k, ""};
         if (fill.corners.size() < 3) {
             continue;  // no inside to fill
         }
@@ -329,10 +371,11 @@ std::vector<Round> roundItemsOf(const Drawing& drawing) {
     return round;
 }
 
-// A round item that may be drawn as strokes: a curve without a fill.
+// A round item that may be drawn as strokes: a curve with an outline, without a fill unless it
+// is a circle (whose fill may be a figure's).
 bool tracedCurve(const Round& round) {
     return !round.disc && round.item->kind != "dot" && !round.item->outline.empty() &&
-           round.item->fill.empty();
+           (round.item->fill.empty() || round.item->kind == "circle");
 }
 
 // Pairs each element of `reference` with the first unpaired one of `pupil` that `same` accepts,
@@ -413,32 +456,54 @@ class Comparer {
         first_.push_back({"moved", std::move(message), std::move(marks)});
     }
 
+    // Filled figures, and filled circles laid over them: a circle's fill counts here only where
+    // it is the same as a figure's (a circle is compared as an item otherwise).
     KindTally compareFills() {
-        const std::vector<Fill> refFills = fillsOf(reference_, tolerance_);
-        const std::vector<Fill> pupilFills = fillsOf(pupil_, tolerance_);
+        std::vector<Fill> refFills = fillsOf(reference_, tolerance_);
+        std::vector<Fill> pupilFills = fillsOf(pupil_, tolerance_);
+        refFills.insert(refFills.end(), refCircleFills_.begin(), refCircleFills_.end());
+        pupilFills.insert(pupilFills.end(), pupilCircleFills_.begin(), pupilCircleFills_.end());
         std::vector<bool> taken(pupilFills.size(), false);
         std::vector<bool> done(refFills.size(), false);
         const SpatialGrid near = placeGrid(
-            pupilFills.size(), [&](std::size_t j) { return meanOf(pupilFills[j].corners); },
+            pupilFills.size(), [&](std::size_t j) { return boxMiddle(pupilFills[j].corners); },
             tolerance_);
         const auto partner = pairUp<Fill>(
             refFills, pupilFills, taken,
             [&](const Fill& a, const Fill& b) {
+                if (!a.circle.empty() || !b.circle.empty()) {
+                    return a.circle.empty() != b.circle.empty() &&
+                           sameOutline(a.corners, b.corners, tolerance_);
+                }
                 return sameRing(a.corners, b.corners, tolerance_);
             },
             done,
             [&](const Fill& fill) {
-                return near.near(meanOf(fill.corners), tolerance_ + reachBeyond);
+                return near.near(boxMiddle(fill.corners), tolerance_ + reachBeyond);
             });
         KindTally tally;
-        tally.asked = static_cast<double>(refFills.size());
+        for (std::size_t i = 0; i < refFills.size(); ++i) {
+            if (!refFills[i].circle.empty() && partner[i]) {
+                refCircleFilled_.insert(refFills[i].item);
+            }
+        }
+        for (std::size_t j = 0; j < pupilFills.size(); ++j) {
+            if (!pupilFills[j].circle.empty() && taken[j]) {
+                pupilCircleFilled_.insert(pupilFills[j].item);
+            }
+        }
         // Where the same figure may be elsewhere.
         const SpatialGrid centres = placeGrid(
             pupilFills.size(), [&](std::size_t j) { return ringCentre(pupilFills[j].corners); },
             tolerance_);
         for (std::size_t i = 0; i < refFills.size(); ++i) {
             const Fill& fill = refFills[i];
-            const std::string figure = figureWords(fill.corners, tolerance_);
+            if (!fill.circle.empty() && !partner[i]) {
+                continue;
+            }
+            tally.asked += 1;
+            const std::string figure =
+                fill.circle.empty() ? figureWords(fill.corners, tolerance_) : fill.circle;
             if (partner[i]) {
                 const Fill& theirs = pupilFills[*partner[i]];
                 tally.matched += sameColour(fill.colour, theirs.colour) ? 1 : 0;
@@ -463,7 +528,8 @@ class Comparer {
                 centres.nearest(centre, [&](std::size_t j) -> std::optional<double> {
                     const Fill& theirs = pupilFills[j];
                     const Point by = ringCentre(theirs.corners) - centre;
-                    if (taken[j] || theirs.corners.size() != fill.corners.size() ||
+                    if (taken[j] || !theirs.circle.empty() ||
+                        theirs.corners.size() != fill.corners.size() ||
                         !sameRing(moved(fill.corners, by), theirs.corners, tolerance_)) {
                         return std::nullopt;
                     }
@@ -489,6 +555,9 @@ class Comparer {
                 continue;
             }
             const Fill& theirs = pupilFills[j];
+            if (!theirs.circle.empty()) {
+                continue;
+            }
             const std::string figure = figureWords(theirs.corners, tolerance_);
             tally.extra += 1;
             if (refIndex_->covers(sidesOf(theirs.corners))) {
@@ -942,7 +1011,8 @@ class Comparer {
         const double closeness = std::max(tolerance_ / 10, 0.01);
         std::size_t left = piecesInAll;
         auto lay = [&](const std::vector<Round>& round, const std::vector<bool>& paired,
-                       std::vector<Stroke>& strokes, std::map<std::size_t, Curve>& curves) {
+                       std::vector<Stroke>& strokes, std::map<std::size_t, Curve>& curves,
+                       std::vector<Fill>& fills) {
             for (std::size_t i = 0; i < round.size(); ++i) {
                 if (paired[i] || !tracedCurve(round[i])) {
                     continue;
@@ -955,13 +1025,20 @@ class Comparer {
                 }
                 left -= pieces.size();
                 curves[round[i].index].round = i;
+                if (!item.fill.empty()) {
+                    Fill fill{{}, item.fill, round[i].index, roundWords(round[i])};
+                    for (const Segment& piece : pieces) {
+                        fill.corners.push_back(piece.a);
+                    }
+                    fills.push_back(std::move(fill));
+                }
                 for (const Segment& piece : pieces) {
                     strokes.push_back({piece, item.outline, item.width, round[i].index});
                 }
             }
         };
-        lay(refRound_, refPaired_, refStrokes_, refCurves_);
-        lay(pupilRound_, pupilPaired_, pupilStrokes_, pupilCurves_);
+        lay(refRound_, refPaired_, refStrokes_, refCurves_, refCircleFills_);
+        lay(pupilRound_, pupilPaired_, pupilStrokes_, pupilCurves_, pupilCircleFills_);
     }
 
     // The round items of `round` that are neither paired nor judged as strokes, by kind and
@@ -1009,14 +1086,21 @@ class Comparer {
     // drawing, is compared as an item: it is missing, extra or elsewhere.
     void settleCurves() {
         constexpr double nothing = 1e-6;
+        // A filled circle is drawn as strokes only where its fill is a figure's.
+        auto unfilled = [](const Round& round, const std::set<std::size_t>& filled) {
+            return round.item->fill.empty() || filled.contains(round.index);
+        };
         for (auto& [index, curve] : pupilCurves_) {
-            curve.settled = curve.gone <= nothing;
+            curve.settled =
+                curve.gone <= nothing && unfilled(pupilRound_[curve.round], pupilCircleFilled_);
         }
         const Leftovers pupilLeft(*this, pupilRound_, pupilPaired_, pupilCurves_);
         for (auto& [index, curve] : refCurves_) {
             const Round& round = refRound_[curve.round];
             const Mark place = placeMark(Mark::Side::missing, round.item->centre, round.item->rx);
-            if (curve.unmatched <= nothing) {
+            if (!unfilled(round, refCircleFilled_)) {
+                // compared as an item
+            } else if (curve.unmatched <= nothing) {
                 curve.settled = true;
             } else if (curve.gone <= nothing && curve.otherwise != nullptr) {
                 const Stroke ours{{}, round.item->outline, round.item->width, index};
@@ -1035,7 +1119,8 @@ class Comparer {
         const Leftovers refLeft(*this, refRound_, refPaired_, refCurves_);
         for (auto& [index, curve] : pupilCurves_) {
             const Round& round = pupilRound_[curve.round];
-            if (!curve.settled && !refLeft.hasAlike(round) && curve.gone < curve.length * 0.999) {
+            if (!curve.settled && unfilled(round, pupilCircleFilled_) && !refLeft.hasAlike(round) &&
+                curve.gone < curve.length * 0.999) {
                 add("extra", "there is an extra part of the " + roundWords(round),
                     {segmentsMark(Mark::Side::extra, curve.pieces)});
                 curve.settled = true;
@@ -1307,6 +1392,9 @@ class Comparer {
     std::vector<Round> refRound_, pupilRound_;
     std::vector<bool> refPaired_, pupilPaired_;
     std::map<std::size_t, Curve> refCurves_, pupilCurves_;
+    // Filled circles as figures, and those of them whose fill is the same as a figure's.
+    std::vector<Fill> refCircleFills_, pupilCircleFills_;
+    std::set<std::size_t> refCircleFilled_, pupilCircleFilled_;
     KindTally strokes_;
     // Items whose outline a difference of their filled figure already names.
     std::set<std::size_t> refQuiet_, pupilQuiet_;

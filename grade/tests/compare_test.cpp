@@ -464,6 +464,20 @@ nlohmann::json twoHalfArcs() {
     return {first, moduleArc(150, 180, x, y, heading)};
 }
 
+// The two half arcs drawn with the fill on: one figure through their points, filled.
+nlohmann::json filledHalfArcs(const std::string& fill) {
+    Points corners;
+    for (const nlohmann::json& arc : twoHalfArcs()) {
+        for (const nlohmann::json& p : arc["points"]) {
+            if (corners.empty() || p.get<std::array<double, 2>>() != corners.back()) {
+                corners.push_back(p.get<std::array<double, 2>>());
+            }
+        }
+    }
+    corners.pop_back();  // back where it started
+    return figure(corners, fill);
+}
+
 nlohmann::json quarterArc() {
     double x = 0, y = -50, heading = 0;
     return moduleArc(50, 90, x, y, heading);
@@ -495,6 +509,26 @@ INSTANTIATE_TEST_SUITE_P(
              1},
         Case{"short_moves_as_a_circle", movesAround(0, 0, 50, 360), {circle(0, 0, 50)}, {}, 1},
         Case{"circle_as_two_half_arcs", {circle(0, 0, 150)}, twoHalfArcs(), {}, 1},
+        Case{"filled_circle_as_two_filled_half_arcs",
+             {circle(0, 0, 150, blue)},
+             {filledHalfArcs(blue)},
+             {},
+             1},
+        Case{"two_filled_half_arcs_as_a_filled_circle",
+             {filledHalfArcs(blue)},
+             {circle(0, 0, 150, blue)},
+             {},
+             1},
+        Case{"filled_circle_as_half_arcs_filled_otherwise",
+             {circle(0, 0, 150, blue)},
+             {filledHalfArcs("#ff0000")},
+             {"the circle at (0, 0) with radius 150 is filled red, not blue"},
+             0.5},
+        Case{"filled_circle_as_half_arcs_without_a_fill",
+             {circle(0, 0, 150, blue)},
+             twoHalfArcs(),
+             {"the circle at (0, 0) with radius 150 is missing"},
+             0},
         Case{"two_half_arcs_as_a_circle", twoHalfArcs(), {circle(0, 0, 150)}, {}, 1},
         Case{"arc_as_an_arc_item", {quarterArc()}, {arcItem(0, 0, 50, -90, 90)}, {}, 1},
         Case{"arc_as_short_moves", {quarterArc()}, movesAround(0, 0, 50, 360, -90, 1, 90), {}, 1},
