@@ -142,33 +142,6 @@ Point boxMiddle(const std::vector<Point>& ring) {
     return (low + high) * 0.5;
 }
 
-// Every stretch of the sides of `a` lies within `tolerance` of a side of `b`, and the other way
-// round: the rings run along each other, however many corners each has.
-bool sameOutline(const std::vector<Point>& a, const std::vector<Point>& b, double tolerance) {
-    auto covers = [tolerance](const std::vector<Point>& ring, const std::vector<Point>& by) {
-        std::vector<Segment> sides;
-        for (std::size_t i = 0; i < by.size(); ++i) {
-            sides.push_back({by[i], by[(i + 1) % by.size()]});
-        }
-        SpatialGrid grid(SpatialGrid::cellFor(sides, tolerance));
-        for (std::size_t k = 0; k < sides.size(); ++k) {
-            grid.add(k, sides[k]);
-        }
-        for (std::size_t i = 0; i < ring.size(); ++i) {
-            const Segment side{ring[i], ring[(i + 1) % ring.size()]};
-            std::vector<Segment> near;
-            for (std::size_t k : grid.near(side, tolerance + 0.01)) {
-                near.push_back(sides[k]);
-            }
-            if (!uncovered(side, near, tolerance).empty()) {
-                return false;
-            }
-        }
-        return true;
-    };
-    return covers(a, b) && covers(b, a);
-}
-
 // The middle of a ring's corners: two rings that are the same figure have theirs within the
 // tolerance.
 Point meanOf(const std::vector<Point>& ring) {
@@ -281,6 +254,29 @@ std::vector<Segment> sidesOf(const std::vector<Point>& ring) {
         sides.push_back({ring[i], ring[(i + 1) % ring.size()]});
     }
     return sides;
+}
+
+// Every stretch of the sides of `a` lies within `tolerance` of a side of `b`, and the other way
+// round: the rings run along each other, however many corners each has.
+bool sameOutline(const std::vector<Point>& a, const std::vector<Point>& b, double tolerance) {
+    auto covers = [tolerance](const std::vector<Point>& ring, const std::vector<Point>& by) {
+        const std::vector<Segment> sides = sidesOf(by);
+        SpatialGrid grid(SpatialGrid::cellFor(sides, tolerance));
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            grid.add(k, sides[k]);
+        }
+        for (const Segment& side : sidesOf(ring)) {
+            std::vector<Segment> near;
+            for (std::size_t k : grid.near(side, tolerance + reachBeyond)) {
+                near.push_back(sides[k]);
+            }
+            if (!uncovered(side, near, tolerance).empty()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return covers(a, b) && covers(b, a);
 }
 
 std::vector<Point> moved(std::vector<Point> points, Point by) {
