@@ -128,9 +128,8 @@ struct Fill {
     std::string circle;  // a filled circle's words, its corners the ends of its pieces
 };
 
-// The middle of a ring's bounding box: two rings that are the same figure, or one that traces a
-// circle and the circle, have theirs within the tolerance.
-Point boxMiddle(const std::vector<Point>& ring) {
+// The corners of a ring's bounding box: the lowest and the highest.
+std::pair<Point, Point> boxOf(const std::vector<Point>& ring) {
     if (ring.empty()) {
         return {};
     }
@@ -139,7 +138,19 @@ Point boxMiddle(const std::vector<Point>& ring) {
         low = {std::min(low.x, p.x), std::min(low.y, p.y)};
         high = {std::max(high.x, p.x), std::max(high.y, p.y)};
     }
+    return {low, high};
+}
+
+// The middle of a ring's bounding box: two rings that are the same figure, or one that traces a
+// circle and the circle, have theirs within the tolerance.
+Point boxMiddle(const std::vector<Point>& ring) {
+    const auto [low, high] = boxOf(ring);
     return (low + high) * 0.5;
+}
+
+Point boxSize(const std::vector<Point>& ring) {
+    const auto [low, high] = boxOf(ring);
+    return high - low;
 }
 
 // The middle of a ring's corners: two rings that are the same figure have theirs within the
@@ -292,11 +303,7 @@ Point ringCentre(const std::vector<Point>& ring) { return centreOf(sidesOf(ring)
 std::string figureWords(const std::vector<Point>& ring, double tolerance) {
     const std::string name = figureName(ring, tolerance);
     if (name == "square" || name == "rectangle") {
-        Point low = ring[0], high = ring[0];
-        for (const Point& p : ring) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-        }
+        const auto [low, high] = boxOf(ring);
         return name + " from " + point(low) + " to " + point(high);
     }
     std::string words = name + " with corners at ";
@@ -468,7 +475,11 @@ class Comparer {
             refFills, pupilFills, taken,
             [&](const Fill& a, const Fill& b) {
                 if (!a.circle.empty() || !b.circle.empty()) {
+                    // Boxes of one size first: looking along the outlines costs more.
+                    const Point sizeA = boxSize(a.corners), sizeB = boxSize(b.corners);
                     return a.circle.empty() != b.circle.empty() &&
+                           std::abs(sizeA.x - sizeB.x) <= 2 * tolerance_ + reachBeyond &&
+                           std::abs(sizeA.y - sizeB.y) <= 2 * tolerance_ + reachBeyond &&
                            sameOutline(a.corners, b.corners, tolerance_);
                 }
                 return sameRing(a.corners, b.corners, tolerance_);
