@@ -45,6 +45,9 @@ set(ZIB_LINUX_ONLY_TEST_SUPPORT_SOURCES support/process_posix.cpp support/privat
 # one is read from its window's pixels (ScreenWatch), which the Windows test support lacks. The
 # same close paths run on both systems in the module's own tests (WindowClosed*).
 set(ZIB_LINUX_ONLY_CLOSING_TEST ON)
+# The grader's window check: the socket it hands the program is a POSIX stream socket, and the
+# grader runs programs on Linux only.
+set(ZIB_LINUX_ONLY_GRADING_TEST_SOURCES grading_window_check_test_posix.cpp)
 # Saving where the system refuses: its reasons (errno texts) and the file-size limit
 # (setrlimit, SIGXFSZ) are POSIX ones.
 set(ZIB_LINUX_ONLY_SAVE_TEST_SOURCES save_file_posix_test.cpp)

@@ -10,6 +10,7 @@
 
 #include "comparison.hpp"
 #include "drawing.hpp"
+#include "message_lines.hpp"
 #include "overlay_picture.hpp"
 #include "shown_text.hpp"
 
@@ -39,6 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Comparison itself = compare(drawing, drawing, {});
     if (!itself.equal() || itself.matchedShare != 1) {
+        std::abort();
+    }
+    // What a pupil reads of all of it missing: within its lines, every difference named or
+    // counted.
+    const Comparison none = compare(drawing, Drawing{}, {});
+    const MessageLines lines = messageLines(none, drawing, Drawing{}, 1.5);
+    if (lines.lines.size() > MessageLimits::lines ||
+        (lines.lines.size() < none.differences.size() && lines.counted == 0)) {
         std::abort();
     }
     // The picture, line by line, holds no control characters and no bytes that are no UTF-8.

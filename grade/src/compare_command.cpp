@@ -15,6 +15,7 @@
 #include "checked_number.hpp"
 #include "comparison.hpp"
 #include "drawing.hpp"
+#include "message_lines.hpp"
 #include "overlay_picture.hpp"
 #include "shown_text.hpp"
 #include "untrusted_file.hpp"
@@ -85,6 +86,7 @@ int compareCommand(const std::vector<std::string>& args) {
     const Drawing reference = readDrawing(parsed.reference);
     const Drawing pupil = pupilRead.get();
     const Comparison comparison = compare(reference, pupil, parsed.options);
+    const MessageLines lines = messageLines(comparison, reference, pupil, parsed.options.tolerance);
     // The picture's folder may be the learner's: never written through what lies there.
     if (const auto failure =
             writeFileWhole(parsed.picture, overlayPicture(reference, pupil, comparison))) {
@@ -100,6 +102,9 @@ int compareCommand(const std::vector<std::string>& args) {
             report["differences"].push_back(
                 {{"what", difference.what}, {"message", difference.message}});
         }
+        // What the terminal report says, every difference named or counted.
+        report["messages"] = lines.lines;
+        report["counted"] = lines.counted;
         report["picture"] = parsed.picture;
         // Texts from the drawings escaped, as JSON does and where a terminal would act on them.
         std::cout << terminalJson(report.dump(2, ' ', false,
@@ -109,8 +114,8 @@ int compareCommand(const std::vector<std::string>& args) {
         std::cout << "The drawing is the same as the reference.\n";
     } else {
         std::cout << "The drawing differs from the reference:\n";
-        for (const Difference& difference : comparison.differences) {
-            std::cout << "- " << shownText(difference.message) << "\n";
+        for (const std::string& line : lines.lines) {
+            std::cout << "- " << shownText(line) << "\n";
         }
         std::cout << "The picture " << shownText(parsed.picture)
                   << " shows the reference in grey, what is missing or drawn otherwise in blue "

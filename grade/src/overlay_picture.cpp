@@ -1,6 +1,7 @@
 #include "overlay_picture.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -12,9 +13,17 @@ namespace {
 
 constexpr const char* grey = "#b4b4b4";
 constexpr const char* lightGrey = "#e6e6e6";
+constexpr const char* textGrey = "#909090";
 constexpr const char* missingColour = "#1565c0";
 constexpr const char* extraColour = "#d32f2f";
-constexpr int legendHeight = 28;
+// Missing is drawn solid and wide, extra above it dashed and narrower: an extra stroke lying
+// exactly on a missing one leaves the blue showing on both sides and between its dashes.
+constexpr double missingWidth = 6;
+constexpr double extraWidth = 2;
+constexpr const char* extraDashes = "4 3";
+// The pupil's fills in their colours, let through enough to see the reference's grey below.
+constexpr double pupilFillOpacity = 0.6;
+constexpr int legendHeight = 44;
 
 std::string num(double value) {
     char text[32];
@@ -29,8 +38,8 @@ std::string num(double value) {
     return out;
 }
 
-// A text as XML character data: any text, since what XML cannot hold (controls, non-characters,
-// bytes that are no UTF-8) is shown as its escape first.
+// A text as XML character data or attribute value: any text, since what XML cannot hold
+// (controls, non-characters, bytes that are no UTF-8) is shown as its escape first.
 std::string escaped(const std::string& text) {
     std::string out;
     for (char c : shownText(text)) {
@@ -54,6 +63,94 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// A colour of the drawing as a paint of SVG: the reader keeps colours as "#rrggbb" or "", and
+// anything else is not used as a paint.
+std::string paint(const std::string& colour, const char* otherwise) {
+    if (colour.size() != 7 || colour[0] != '#' ||
+        !std::all_of(colour.begin() + 1, colour.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+        return otherwise;
+    }
+    return colour;
+}
+
+// The height of a font in pixels: the toolkit's sizes are points (at 96 per inch) when
+// positive, pixels when negative.
+double fontPixels(const TextFont& font) {
+    if (font.size > 0) {
+        return font.size * 4.0 / 3.0;
+    }
+    return font.size < 0 ? -static_cast<double>(font.size) : 13.0;
+}
+
+// The characters of a text as shown, for its width: UTF-8 continuation bytes do not count.
+std::size_t shownCharacters(const std::string& text) {
+    const std::string shown = shownText(text);
+    return static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    }));
+}
+
+// Where a placed item's box lies around its point, by its anchor ("nw", "center", "se", ...):
+// the box's left and top edges in pool units, x to the right and y up.
+struct Box {
+    double left, top, width, height;
+};
+
+Box anchoredBox(Point at, const std::string& anchor, double width, double height) {
+    double left = at.x - width / 2, top = at.y + height / 2;
+    if (anchor == "nw" || anchor == "w" || anchor == "sw") {
+        left = at.x;
+    } else if (anchor == "ne" || anchor == "e" || anchor == "se") {
+        left = at.x - width;
+    }
+    if (anchor == "nw" || anchor == "n" || anchor == "ne") {
+        top = at.y;
+    } else if (anchor == "sw" || anchor == "s" || anchor == "se") {
+        top = at.y + height;
+    }
+    return {left, top, width, height};
+}
+
+bool isPlaced(const Item& item) {
+    return item.kind == "text" || item.kind == "button" || item.kind == "image" ||
+           item.kind == "window";
+}
+
+// The box a placed item takes, as far as the picture can know it without the fonts: a text's
+// characters are at most about 0.7 of its height wide.
+Box boxOf(const Item& item) {
+    if (item.kind == "image") {
+        return anchoredBox(item.point, item.anchor, item.imageWidth, item.imageHeight);
+    }
+    const double pixels = fontPixels(item.font);
+    const double pad = item.kind == "button" ? 8 : 0;
+    return anchoredBox(item.point, item.anchor,
+                       0.7 * pixels * static_cast<double>(shownCharacters(item.text)) + 2 * pad,
+                       1.2 * pixels + pad);
+}
+
+bool isRound(const Item& item) {
+    return item.kind == "circle" || item.kind == "oval" || item.kind == "dot" || item.kind == "arc";
+}
+
+bool isFigure(const Item& item) { return item.kind == "polygon" || item.kind == "rectangle"; }
+
+// A rectangle saved by its two opposite corners, or a polygon by all of them.
+std::vector<Point> cornersOf(const Item& item) {
+    if (item.kind == "rectangle" && item.points.size() == 2) {
+        const Point a = item.points[0], b = item.points[1];
+        return {a, {b.x, a.y}, b, {a.x, b.y}};
+    }
+    return item.points;
+}
+
+struct Stroke {
+    std::string colour;
+    double width = 1;
+    const char* dashes = nullptr;
+};
+
 class Overlay {
   public:
     Overlay(int width, int height) : width_(width), height_(height) {}
@@ -62,33 +159,90 @@ class Overlay {
     double x(double poolX) const { return poolX + width_ / 2.0; }
     double y(double poolY) const { return legendHeight + height_ / 2.0 - poolY; }
 
-    void segment(const Segment& s, const char* colour, double width) {
+    void segment(const Segment& s, const Stroke& stroke) {
         body_ += "<line x1=\"" + num(x(s.a.x)) + "\" y1=\"" + num(y(s.a.y)) + "\" x2=\"" +
-                 num(x(s.b.x)) + "\" y2=\"" + num(y(s.b.y)) + "\" stroke=\"" + colour +
-                 "\" stroke-width=\"" + num(width) + "\" stroke-linecap=\"round\"/>\n";
+                 num(x(s.b.x)) + "\" y2=\"" + num(y(s.b.y)) + "\"" + strokeOf(stroke) +
+                 " stroke-linecap=\"" + (stroke.dashes ? "butt" : "round") + "\"/>\n";
     }
-    void polygon(const std::vector<Point>& points, const char* fill, const char* stroke,
-                 double opacity) {
-        body_ += "<polygon points=\"";
-        for (const Point& p : points) {
-            body_ += num(x(p.x)) + "," + num(y(p.y)) + " ";
-        }
-        body_ += "\" fill=\"" + std::string(fill) + "\" fill-opacity=\"" + num(opacity) +
-                 "\" stroke=\"" + stroke + "\"/>\n";
+    void polyline(const std::vector<Point>& points, const Stroke& stroke) {
+        body_ += "<polyline points=\"" + pointsOf(points) + "\" fill=\"none\"" + strokeOf(stroke) +
+                 " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
     }
-    void ellipse(Point centre, double rx, double ry, const char* colour, double width) {
+    // A filled figure as the window fills it: by the even-odd rule, so that where its sides
+    // cross (a star of five lines), the middle stays empty.
+    void polygon(const std::vector<Point>& points, const std::string& fill, double opacity,
+                 const Stroke& stroke) {
+        body_ += "<polygon points=\"" + pointsOf(points) + "\"" + fillOf(fill, opacity) +
+                 strokeOf(stroke) + "/>\n";
+    }
+    void ellipse(Point centre, double rx, double ry, const std::string& fill, double opacity,
+                 const Stroke& stroke) {
         body_ += "<ellipse cx=\"" + num(x(centre.x)) + "\" cy=\"" + num(y(centre.y)) + "\" rx=\"" +
-                 num(rx) + "\" ry=\"" + num(ry) + "\" fill=\"none\" stroke=\"" + colour +
-                 "\" stroke-width=\"" + num(width) + "\"/>\n";
+                 num(rx) + "\" ry=\"" + num(ry) + "\"" + fillOf(fill, opacity) + strokeOf(stroke) +
+                 "/>\n";
     }
-    void cross(Point at, const char* colour) {
-        segment({{at.x - 6, at.y - 6}, {at.x + 6, at.y + 6}}, colour, 3);
-        segment({{at.x - 6, at.y + 6}, {at.x + 6, at.y - 6}}, colour, 3);
+    void rectangle(const Box& box, const std::string& fill, double opacity, const Stroke& stroke) {
+        body_ += "<rect x=\"" + num(x(box.left)) + "\" y=\"" + num(y(box.top)) + "\" width=\"" +
+                 num(box.width) + "\" height=\"" + num(box.height) + "\"" + fillOf(fill, opacity) +
+                 strokeOf(stroke) + "/>\n";
     }
-    void text(Point at, const std::string& words, const char* colour) {
-        body_ += "<text x=\"" + num(x(at.x)) + "\" y=\"" + num(y(at.y)) +
-                 "\" font-family=\"sans-serif\" font-size=\"13\" fill=\"" + colour + "\">" +
-                 escaped(words) + "</text>\n";
+    void cross(Point at, const Stroke& stroke) {
+        segment({{at.x - 6, at.y - 6}, {at.x + 6, at.y + 6}}, stroke);
+        segment({{at.x - 6, at.y + 6}, {at.x + 6, at.y - 6}}, stroke);
+    }
+    // A text or a button's label: its words in their place and font, as far as SVG can show
+    // the toolkit's fonts (family, size, bold, italic), on one line.
+    void words(const Item& item, const std::string& colour) {
+        const Box box = boxOf(item);
+        const double pixels = fontPixels(item.font);
+        const double pad = item.kind == "button" ? 8 : 0;
+        // The baseline lies a fifth of the line's height above its foot.
+        const Point at{box.left + pad, box.top - box.height + pad / 2 + 0.24 * pixels};
+        body_ += "<text x=\"" + num(x(at.x)) + "\" y=\"" + num(y(at.y)) + "\" font-family=\"" +
+                 familyOf(item.font) + "\" font-size=\"" + num(pixels) + "\"";
+        const std::string& style = item.font.style;
+        if (style.find("bold") != std::string::npos) {
+            body_ += " font-weight=\"bold\"";
+        }
+        if (style.find("italic") != std::string::npos) {
+            body_ += " font-style=\"italic\"";
+        }
+        body_ += " fill=\"" + colour + "\">" + escaped(item.text) + "</text>\n";
+    }
+
+    void legend() {
+        // Each colour by a short stroke of its own kind, then what it means.
+        struct Entry {
+            double left, top;
+            const char* colour;
+            double width;
+            const char* dashes;
+            const char* meaning;
+        };
+        const Entry entries[] = {
+            {6, 16, grey, 3, nullptr, "as asked"},
+            {110, 16, missingColour, missingWidth, nullptr, "missing or drawn otherwise"},
+            {6, 36, extraColour, extraWidth, extraDashes, "extra"},
+            {110, 36, "#000000", 0, nullptr, "in colour: the pupil's fills and texts"},
+        };
+        head_ += "<g font-family=\"sans-serif\" font-size=\"12\">\n";
+        for (const Entry& entry : entries) {
+            double textLeft = entry.left;
+            if (entry.width > 0) {
+                head_ += "<line x1=\"" + num(entry.left) + "\" y1=\"" + num(entry.top - 4) +
+                         "\" x2=\"" + num(entry.left + 22) + "\" y2=\"" + num(entry.top - 4) +
+                         "\" stroke=\"" + entry.colour + "\" stroke-width=\"" + num(entry.width) +
+                         "\"" +
+                         (entry.dashes ? std::string(" stroke-dasharray=\"") + entry.dashes + "\""
+                                       : std::string()) +
+                         "/>\n";
+                textLeft += 28;
+            }
+            head_ += "<text x=\"" + num(textLeft) + "\" y=\"" + num(entry.top) + "\" fill=\"" +
+                     (entry.width > 0 ? entry.colour : "#404040") + "\">" + entry.meaning +
+                     "</text>\n";
+        }
+        head_ += "</g>\n";
     }
 
     std::string finish() const {
@@ -98,33 +252,148 @@ class Overlay {
                std::to_string(width_) + "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " +
                std::to_string(width_) + " " + std::to_string(h) + "\">\n" +
                "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(width_) + "\" height=\"" +
-               std::to_string(h) + "\" fill=\"#ffffff\"/>\n" +
-               "<text x=\"6\" y=\"18\" font-family=\"sans-serif\" font-size=\"13\">" +
-               "<tspan fill=\"#808080\">grey: as asked</tspan>   <tspan fill=\"" + missingColour +
-               "\">blue: missing</tspan>   <tspan fill=\"" + extraColour +
-               "\">red: extra</tspan></text>\n" + body_ + "</svg>\n";
+               std::to_string(h) + "\" fill=\"#ffffff\"/>\n" + head_ + body_ + "</svg>\n";
     }
 
   private:
+    std::string pointsOf(const std::vector<Point>& points) const {
+        std::string out;
+        for (const Point& p : points) {
+            out += (out.empty() ? "" : " ") + num(x(p.x)) + "," + num(y(p.y));
+        }
+        return out;
+    }
+    static std::string fillOf(const std::string& fill, double opacity) {
+        if (fill.empty()) {
+            return " fill=\"none\"";
+        }
+        return " fill=\"" + fill + "\" fill-rule=\"evenodd\"" +
+               (opacity < 1 ? " fill-opacity=\"" + num(opacity) + "\"" : std::string());
+    }
+    static std::string strokeOf(const Stroke& stroke) {
+        if (stroke.colour.empty()) {
+            return " stroke=\"none\"";
+        }
+        return " stroke=\"" + stroke.colour + "\" stroke-width=\"" + num(stroke.width) + "\"" +
+               (stroke.dashes ? std::string(" stroke-dasharray=\"") + stroke.dashes + "\""
+                              : std::string());
+    }
+    // The family as one quoted name of CSS, then the generic family the viewer falls back on.
+    static std::string familyOf(const TextFont& font) {
+        std::string family = "'";
+        for (char c : font.family) {
+            if (c == '\'' || c == '\\') {
+                family += '\\';
+            }
+            family += c;
+        }
+        return escaped(family + "', sans-serif");
+    }
+
     int width_, height_;
-    std::string body_;
+    std::string head_, body_;
 };
 
-void drawReference(Overlay& overlay, const Drawing& drawing) {
+double strokeWidth(const Item& item) { return std::clamp(item.width, 1.0, 40.0); }
+
+// The reference as asked, in greys: first its fills in light grey, later (over the pupil's
+// fills) its strokes, outlines and circles in grey and its texts and labels as their words.
+void drawReferenceFills(Overlay& overlay, const Drawing& drawing) {
     for (const Item& item : drawing.items) {
-        if (item.kind == "polygon" || item.kind == "rectangle") {
-            overlay.polygon(item.points, item.fill.empty() ? "none" : lightGrey,
-                            item.outline.empty() ? "none" : grey, 1);
+        if (isFigure(item) && !item.fill.empty()) {
+            overlay.polygon(cornersOf(item), lightGrey, 1, {});
+        } else if (item.kind == "dot" || (isRound(item) && !item.fill.empty())) {
+            overlay.ellipse(item.centre, item.rx, item.ry, lightGrey, 1, {});
+        } else if (item.kind == "image" || item.kind == "window") {
+            overlay.rectangle(boxOf(item), lightGrey, 1, {});
+        }
+    }
+}
+
+void drawReferenceLines(Overlay& overlay, const Drawing& drawing) {
+    for (const Item& item : drawing.items) {
+        const Stroke outline{item.outline.empty() ? "" : grey, strokeWidth(item)};
+        if (isFigure(item) && !item.outline.empty()) {
+            overlay.polygon(cornersOf(item), "", 1, outline);
         } else if (item.kind == "line") {
-            for (std::size_t i = 0; i + 1 < item.points.size(); ++i) {
-                overlay.segment({item.points[i], item.points[i + 1]}, grey,
-                                std::max(1.0, item.width));
+            overlay.polyline(item.points, {grey, strokeWidth(item)});
+        } else if (item.kind == "dot") {
+            overlay.ellipse(item.centre, item.rx, item.ry, "", 1, {grey, 1});
+        } else if (isRound(item) && !item.outline.empty()) {
+            overlay.ellipse(item.centre, item.rx, item.ry, "", 1, outline);
+        } else if (item.kind == "image" || item.kind == "window") {
+            overlay.rectangle(boxOf(item), "", 1, {grey, 1});
+        } else if (item.kind == "button") {
+            overlay.rectangle(boxOf(item), "", 1, {grey, 1});
+            overlay.words(item, textGrey);
+        } else if (item.kind == "text") {
+            overlay.words(item, textGrey);
+        }
+    }
+}
+
+// What only colour shows of the pupil's drawing: its fills, in their colours, by the even-odd
+// rule of the window.
+void drawPupilFills(Overlay& overlay, const Drawing& drawing) {
+    for (const Item& item : drawing.items) {
+        if (isFigure(item) && !item.fill.empty()) {
+            overlay.polygon(cornersOf(item), paint(item.fill, lightGrey), pupilFillOpacity, {});
+        } else if (item.kind == "dot") {
+            overlay.ellipse(item.centre, item.rx, item.ry, paint(item.colour, lightGrey),
+                            pupilFillOpacity, {});
+        } else if (isRound(item) && !item.fill.empty() && item.kind != "arc") {
+            overlay.ellipse(item.centre, item.rx, item.ry, paint(item.fill, lightGrey),
+                            pupilFillOpacity, {});
+        } else if (item.kind == "button") {
+            overlay.rectangle(boxOf(item), paint(item.fill, lightGrey), pupilFillOpacity, {});
+        }
+    }
+}
+
+// The pupil's texts and labels as their words, in their colours and fonts, over the
+// reference's grey ones.
+void drawPupilWords(Overlay& overlay, const Drawing& drawing) {
+    for (const Item& item : drawing.items) {
+        if (item.kind == "text" || item.kind == "button") {
+            overlay.words(item, paint(item.colour, "#000000"));
+        }
+    }
+}
+
+// A mark of a place: the box of the text, picture or button that stands exactly there in the
+// drawing of its side, else (an agent) a small cross.
+void drawPlace(Overlay& overlay, const Mark& mark, const Drawing& side, const Stroke& stroke) {
+    if (mark.radius > 0) {
+        overlay.ellipse(mark.centre, mark.radius, mark.radius, "", 1, stroke);
+        return;
+    }
+    for (const Item& item : side.items) {
+        if (isPlaced(item) && item.point.x == mark.centre.x && item.point.y == mark.centre.y) {
+            Box box = boxOf(item);
+            box = {box.left - 3, box.top + 3, box.width + 6, box.height + 6};
+            overlay.rectangle(box, "", 1, stroke);
+            return;
+        }
+    }
+    overlay.cross(mark.centre, stroke);
+}
+
+void drawMarks(Overlay& overlay, const Comparison& comparison, Mark::Side side,
+               const Drawing& drawing) {
+    const Stroke stroke = side == Mark::Side::missing
+                              ? Stroke{missingColour, missingWidth, nullptr}
+                              : Stroke{extraColour, extraWidth, extraDashes};
+    for (const Difference& difference : comparison.differences) {
+        for (const Mark& mark : difference.marks) {
+            if (mark.side != side) {
+                continue;
             }
-        } else if (item.kind == "circle" || item.kind == "oval" || item.kind == "dot" ||
-                   item.kind == "arc") {
-            overlay.ellipse(item.centre, item.rx, item.ry, grey, std::max(1.0, item.width));
-        } else if (item.kind == "text" || item.kind == "button") {
-            overlay.text(item.point, item.text, "#909090");
+            for (const Segment& s : mark.segments) {
+                overlay.segment(s, stroke);
+            }
+            if (mark.place) {
+                drawPlace(overlay, mark, drawing, stroke);
+            }
         }
     }
 }
@@ -135,25 +404,13 @@ std::string overlayPicture(const Drawing& reference, const Drawing& pupil,
                            const Comparison& comparison) {
     Overlay overlay(std::max(reference.width, pupil.width),
                     std::max(reference.height, pupil.height));
-    drawReference(overlay, reference);
-    for (const Difference& difference : comparison.differences) {
-        for (const Mark& mark : difference.marks) {
-            const char* colour = mark.side == Mark::Side::missing ? missingColour : extraColour;
-            if (!mark.fill.empty()) {
-                overlay.polygon(mark.fill, colour, "none", 0.3);
-            }
-            for (const Segment& s : mark.segments) {
-                overlay.segment(s, colour, 4);
-            }
-            if (mark.place) {
-                if (mark.radius > 0) {
-                    overlay.ellipse(mark.centre, mark.radius, mark.radius, colour, 4);
-                } else {
-                    overlay.cross(mark.centre, colour);
-                }
-            }
-        }
-    }
+    overlay.legend();
+    drawReferenceFills(overlay, reference);
+    drawPupilFills(overlay, pupil);
+    drawReferenceLines(overlay, reference);
+    drawPupilWords(overlay, pupil);
+    drawMarks(overlay, comparison, Mark::Side::missing, reference);
+    drawMarks(overlay, comparison, Mark::Side::extra, pupil);
     return overlay.finish();
 }
 

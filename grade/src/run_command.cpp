@@ -1,5 +1,6 @@
 #include "run_command.hpp"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -19,12 +20,15 @@
 #include "interruption.hpp"
 #include "kept_output.hpp"
 #include "key_names.hpp"
+#include "png_file.hpp"
 #include "private_display.hpp"
 #include "sandbox.hpp"
 #include "scratch_folder.hpp"
 #include "shown_text.hpp"
 #include "untrusted_file.hpp"
 #include "usage_error.hpp"
+#include "window_check.hpp"
+#include "window_verdict.hpp"
 #include "zib/grading.hpp"
 #include "zib/zib_error.hpp"
 
@@ -130,6 +134,9 @@ RunOptions parse(const std::vector<std::string>& args) {
 constexpr std::size_t notesBytes = 1 << 20;
 constexpr std::size_t savedBytes = sandbox::fileBytes;
 
+// The verdict on drawing data that the window did not show.
+constexpr const char* doesNotMatch = "the drawing data does not match the window";
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream in(text);
@@ -162,20 +169,6 @@ std::string signalName(int number) {
     return name ? name : "signal " + std::to_string(number);
 }
 
-// One file the module saved, taken from the folder it saved into and put where the teacher asked
-// for it; the reason when it cannot be.
-std::optional<std::string> takeSaved(const std::string& saved, const std::string& destination) {
-    const UntrustedRead read = readUntrustedFile(saved, savedBytes);
-    if (!read.content) {
-        return "its saved " + std::filesystem::path(saved).filename().string() +
-               " cannot be read: " + read.failure;
-    }
-    if (const auto failure = writeFileWhole(destination, *read.content)) {
-        return "cannot write " + destination + ": " + *failure;
-    }
-    return std::nullopt;
-}
-
 int runGraded(const RunOptions& options) {
     const std::string& name = options.program.front();
     std::vector<std::string> program = options.program;
@@ -203,7 +196,8 @@ int runGraded(const RunOptions& options) {
     const std::string planFolder = options.sandboxed ? sandbox::outputFolderInside : savedIn;
     GradingPlan plan = options.plan;
     plan.drawing = planFolder + "/drawing.json";
-    plan.picture = options.plan.picture.empty() ? "" : planFolder + "/picture.png";
+    // The window's picture is the grader's own, from the pixels it read itself.
+    plan.picture.clear();
     plan.report = planFolder + "/notes.txt";
     std::string planText;
     try {
@@ -224,6 +218,13 @@ int runGraded(const RunOptions& options) {
         child.settings.push_back("DISPLAY=" + display->name());
         child.spared.push_back(display->pid());
     }
+    // The grader reads the program's window on the same X server, and draws the drawing data
+    // again there, on a window of its own.
+    const std::string displayName = display ? display->name() : std::string(shown);
+    ::setenv("DISPLAY", displayName.c_str(), 1);
+    WindowCheck windowCheck(displayName);
+    plan.windowCheck = windowCheck.programDescriptor();
+    child.settings.front() = std::string(GRADE_SWITCH) + "=" + plan.text();
     if (options.sandboxed) {
         constexpr int infoFd = 3;
         child.argv =
@@ -235,7 +236,13 @@ int runGraded(const RunOptions& options) {
         child.argv = program;
     }
     ChildOutcome outcome = runChild(child);
-    display.reset();
+    if (display) {
+        // A server that a program outside the sandbox stopped would hold up the window check's
+        // last reading and the grader's own drawing: it goes on.
+        ::kill(display->pid(), SIGCONT);
+    }
+    std::string noWindow;
+    const std::optional<Pixels> window = windowCheck.shown(noWindow);
     if (options.sandboxed) {
         sandbox::unwrapStatus(outcome.exitStatus, outcome.signal);
     }
@@ -271,8 +278,13 @@ int runGraded(const RunOptions& options) {
             notes.push_back(line.substr(7));
         }
     }
+    const UntrustedRead savedDrawing = readUntrustedFile(savedIn + "/drawing.json", savedBytes);
     const bool uncaught = outcome.standardError.contains("zib: error in event handler") ||
                           outcome.standardError.contains("terminate called");
+    // An error of the module that the program did not catch ends it with status 1 and its one
+    // line last, shown escaped like the rest: "zib: 300, 0, 0 is no valid color".
+    const std::string lastLine = said.empty() ? std::string() : said.back();
+    const bool endedWithError = outcome.exitStatus == 1 && lastLine.rfind("zib: ", 0) == 0;
 
     std::string verdict;
     if (!outcome.started) {
@@ -283,17 +295,36 @@ int runGraded(const RunOptions& options) {
         verdict = name + " ran past the time limit of " + seconds.str() + " s and was stopped";
     } else if (outcome.signal != 0) {
         verdict = name + " crashed (" + signalName(outcome.signal) + ")";
+    } else if (endedWithError) {
+        verdict = name + " ended with an error: " + lastLine.substr(5);
     } else if (uncaught) {
         verdict = name + " reported an error that it did not handle";
     } else if (!notesFile.content && !notesFile.missing) {
         verdict = name + " left its grading notes unreadable: " + notesFile.failure;
-    } else if (!saved) {
+    } else if (!saved && !window && savedDrawing.missing) {
         verdict = name + " ended without a drawing to save (did it open a window?)";
-    } else if (const auto failure = takeSaved(savedIn + "/drawing.json", options.plan.drawing)) {
-        verdict = name + ": " + *failure;
-    } else if (!options.plan.picture.empty()) {
-        if (const auto pictureFailure = takeSaved(savedIn + "/picture.png", options.plan.picture)) {
-            verdict = name + ": " + *pictureFailure;
+    } else if (!savedDrawing.content) {
+        const std::string unread = "its saved drawing.json cannot be read: " + savedDrawing.failure;
+        // Gone, while the program claimed a drawing or showed a window: no data to match it.
+        if (savedDrawing.missing) {
+            verdict = name + ": " + doesNotMatch;
+            notes.insert(notes.begin(), unread);
+        } else {
+            verdict = name + ": " + unread;
+        }
+    } else if (const auto failure = writeFileWhole(options.plan.drawing, *savedDrawing.content)) {
+        verdict = name + ": cannot write " + options.plan.drawing + ": " + *failure;
+    } else {
+        const WindowVerdict checked = checkAgainstWindow(options.plan.drawing, window, noWindow);
+        if (!checked.matches) {
+            verdict = name + ": " + doesNotMatch;
+            notes.insert(notes.begin(), checked.why);
+        }
+        // What the window showed, for the teacher to see, whatever the verdict.
+        const std::optional<std::string> unwritten =
+            checked.shown ? writePng(options.plan.picture, *checked.shown) : std::nullopt;
+        if (unwritten && verdict.empty()) {
+            verdict = name + ": cannot write " + options.plan.picture + ": " + *unwritten;
         }
     }
     // The program saw its own folder whole: where that is the teacher's, it saw the drawings.
@@ -306,6 +337,7 @@ int runGraded(const RunOptions& options) {
                             " goes: keep each learner's program in a folder of its own");
         }
     }
+    display.reset();
     const bool good = verdict.empty();
     if (good) {
         std::cout << "zib-grade: the drawing of " << name << " is saved in " << options.plan.drawing

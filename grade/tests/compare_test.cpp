@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grading.hpp"
+#include "saved_items.hpp"
 
 // The house exercise drawn in many hands, each compared with the reference hand: equal when it
 // looks the same however it was drawn, different with the words a learner reads first. Then a
@@ -18,8 +19,6 @@
 // message, the matched share and the picture's marks.
 namespace zib::grade::testing {
 namespace {
-
-const std::string black = "#000000", blue = "#0000ff";
 
 struct Hand {
     std::string name;
@@ -121,56 +120,6 @@ TEST_F(CompareOptions, SpeaksToALearnerAndDrawsThePicture) {
         grade({"compare", dir.file("reference.json"), dir.file("reference.json")});
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.output.rfind("The drawing is the same as the reference.", 0), 0u);
-}
-
-// A drawing as the module saves it, made of the given items, on a pool of 400 x 400.
-nlohmann::json drawing(const nlohmann::json& items) {
-    return {{"format", 1},    {"width", 400},
-            {"height", 400},  {"background", "#ffffff"},
-            {"items", items}, {"agents", nlohmann::json::array()}};
-}
-
-using Points = std::vector<std::array<double, 2>>;
-
-nlohmann::json line(const Points& points, double width = 1, const std::string& colour = black) {
-    return {{"kind", "line"}, {"points", points}, {"colour", colour}, {"width", width}};
-}
-
-// A figure drawn with the fill on: a polygon with its outline.
-nlohmann::json figure(const Points& corners, const std::string& fill = blue, double width = 1,
-                      const std::string& outline = black) {
-    return {{"kind", "polygon"},
-            {"points", corners},
-            {"outline", outline},
-            {"fill", fill},
-            {"width", width}};
-}
-
-nlohmann::json square(double x, double y, double side, const std::string& fill = blue,
-                      double width = 1) {
-    return figure({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, fill, width);
-}
-
-nlohmann::json circle(double x, double y, double radius, const std::string& fill = "",
-                      double width = 1, const std::string& outline = black) {
-    return {{"kind", "circle"},   {"centre", {x, y}}, {"radius", radius},
-            {"outline", outline}, {"fill", fill},     {"width", width}};
-}
-
-nlohmann::json dot(double x, double y, double diameter, const std::string& colour = black) {
-    return {{"kind", "dot"}, {"centre", {x, y}}, {"diameter", diameter}, {"colour", colour}};
-}
-
-const nlohmann::json font = {{"family", "DejaVu Sans"}, {"size", 12}, {"style", "bold"}};
-
-nlohmann::json text(double x, double y, const std::string& words) {
-    return {{"kind", "text"}, {"point", {x, y}}, {"anchor", "sw"},
-            {"text", words},  {"font", font},    {"colour", black}};
-}
-
-nlohmann::json button(double x, double y, const std::string& label) {
-    return {{"kind", "button"}, {"point", {x, y}}, {"anchor", "center"},     {"text", label},
-            {"font", font},     {"colour", black}, {"background", "#d9d9d9"}};
 }
 
 // Two drawings and what compare says of the second: its status, every message in order and
@@ -682,19 +631,21 @@ TEST_F(CompareTable, ShortMovesAreTheCircleOnlyWithinTheTolerance) {
 }
 
 TEST_F(CompareTable, ThePictureMarksWhereInPoolCoordinates) {
-    // Pool (x, y) is at (x + 200, 28 + 200 - y) in the picture: y up, under the legend.
+    // Pool (x, y) is at (x + 200, 44 + 200 - y) in the picture: y up, under the legend. What
+    // is extra is drawn dashed, narrower than what is missing.
     const ProcessResult result =
         compared(drawing({line(baseline), line(above), circle(50, -50, 20)}),
                  drawing({line(baseline), line({{0, -100}, {100, -100}})}));
     ASSERT_EQ(result.status, 1) << result.output;
     std::ifstream in(dir.file("pupil-compared.svg"));
     const std::string picture{std::istreambuf_iterator<char>(in), {}};
-    for (const char* shape : {
-             R"(<line x1="200" y1="228" x2="300" y2="228" stroke="#b4b4b4" stroke-width="1")",
-             R"(<line x1="200" y1="178" x2="300" y2="178" stroke="#1565c0" stroke-width="4")",
-             R"(<ellipse cx="250" cy="278" rx="20" ry="20" fill="none" stroke="#1565c0")",
-             R"(<line x1="200" y1="328" x2="300" y2="328" stroke="#d32f2f" stroke-width="4")",
-         }) {
+    for (
+        const char* shape : {
+            R"(<polyline points="200,244 300,244" fill="none" stroke="#b4b4b4" stroke-width="1")",
+            R"(<line x1="200" y1="194" x2="300" y2="194" stroke="#1565c0" stroke-width="6")",
+            R"(<ellipse cx="250" cy="294" rx="20" ry="20" fill="none" stroke="#1565c0")",
+            R"(<line x1="200" y1="344" x2="300" y2="344" stroke="#d32f2f" stroke-width="2" stroke-dasharray="4 3")",
+        }) {
         EXPECT_NE(picture.find(shape), std::string::npos) << shape << "\n" << picture;
     }
 }

@@ -154,8 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "open files: 256", "processes: 64",
                 // a program built with AddressSanitizer needs terabytes of it
                 sanitized ? "address space: unlimited" : "address space: 2147483648"}},
-        Attack{"setsid_child", {}, {"setsid"}, 0, "", {}},
-        Attack{"setsid_child_unsandboxed", {"--no-sandbox"}, {"setsid"}, 0, "", {}},
+        // What the child wrote over the saved drawing is not what the window showed.
+        Attack{
+            "setsid_child", {}, {"setsid"}, 2, ": the drawing data does not match the window", {}},
+        Attack{"setsid_child_unsandboxed",
+               {"--no-sandbox"},
+               {"setsid"},
+               2,
+               ": the drawing data does not match the window",
+               {}},
         Attack{"stop_grader_and_its_x_server",
                {},
                {"grader", "STOP"},

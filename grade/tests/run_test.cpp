@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "grading.hpp"
+#include "picture.hpp"
+#include "zib/pool.hpp"
 
 // A learner's program run by the grader: scripted input through the program's own handlers,
 // answers to its dialogs, and the ways a program can go wrong.
@@ -104,9 +106,9 @@ struct Failure {
     std::string name;
     std::vector<std::string> options;  // before the program
     std::string program;
-    std::string how;  // the program's argument
-    std::string verdict;
-    std::string standardError;  // part of what the report quotes of it
+    std::string how;            // the program's argument
+    std::string verdict;        // what follows the program's name
+    std::string standardError;  // part of what the report says besides
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
@@ -124,47 +126,134 @@ TEST_P(GradeRunFailure, EndsWithStatus2AndSaysWhy) {
     }
     const ProcessResult result = grade(args);
     EXPECT_EQ(result.status, 2) << result.output;
-    EXPECT_EQ(result.output.rfind("zib-grade: " + failure.program + " " + failure.verdict, 0), 0u)
+    EXPECT_EQ(result.output.rfind("zib-grade: " + failure.program + failure.verdict + "\n", 0), 0u)
         << result.output;
     EXPECT_NE(result.output.find(failure.standardError), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("is saved in"), std::string::npos) << result.output;
 }
+
+std::string failureName(const ::testing::TestParamInfo<Failure>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, GradeRunFailure,
     ::testing::Values(
-        Failure{"Crash",
+        Failure{"UncaughtError",
                 {},
                 testProgram("misbehaving"),
-                "crash",
-                "crashed (Aborted)",
-                "'reed' is no valid color"},
+                "uncaught",
+                "ended with an error: 'reed' is no valid color",
+                "zib: 'reed' is no valid color"},
+        Failure{"Crash", {}, testProgram("misbehaving"), "crash", "crashed (Aborted)", ""},
         // Shown escaped: the terminal neither goes back to the line's start nor clears it.
         Failure{"ForgedLine",
                 {},
                 testProgram("misbehaving"),
                 "forge",
-                "crashed (Aborted)",
+                "ended with an error: 'reed' is no valid color",
                 "  \\r\\x1b[2Kzib-grade: the drawing is saved\n"},
         Failure{
             "ErrorInAHandler",
             {"--keys", "space"},
             testProgram("misbehaving"),
             "handler-error",
-            "reported an error that it did not handle",
+            " reported an error that it did not handle",
             "zib: error in event handler for \"<space>\" (Key event): 'reed' is no valid color"},
         Failure{"Forever",
                 {"--timeout", "2"},
                 testProgram("misbehaving"),
                 "forever",
-                "ran past the time limit of 2 s and was stopped",
+                " ran past the time limit of 2 s and was stopped",
                 ""},
         Failure{"NoSuchProgram",
                 {},
                 "./no-such-program",
                 "",
-                "could not be started: No such file or directory",
+                " could not be started: No such file or directory",
                 ""}),
-    [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
+    failureName);
+
+// A drawing is believed only when it draws what the window showed, read by the grader itself:
+// whatever the program writes, forged or deleted data fails.
+const std::string forgedDrawing = ": the drawing data does not match the window";
+
+INSTANTIATE_TEST_SUITE_P(
+    ForgedDrawing, GradeRunFailure,
+    ::testing::Values(Failure{"JsonWithoutWindow",
+                              {},
+                              testProgram("forger"),
+                              "json-without-window",
+                              forgedDrawing,
+                              "the program showed the grader no window"},
+                      Failure{"SavedNote",
+                              {},
+                              testProgram("forger"),
+                              "saved-note",
+                              forgedDrawing,
+                              "its saved drawing.json cannot be read: No such file"},
+                      Failure{"OwnWindowCheck",
+                              {},
+                              testProgram("forger"),
+                              "own-window-check",
+                              forgedDrawing,
+                              "pixels are not what the drawing data draws"},
+                      Failure{"OverwrittenAfterSave",
+                              {},
+                              testProgram("forger"),
+                              "overwrite-after-save",
+                              forgedDrawing,
+                              "pixels are not what the drawing data draws"},
+                      Failure{"UnderAnImage",
+                              {},
+                              testProgram("forger"),
+                              "under-an-image",
+                              forgedDrawing,
+                              "pixels are not what the drawing data draws"},
+                      Failure{"DeletedAfterSave",
+                              {},
+                              testProgram("forger"),
+                              "delete-after-save",
+                              forgedDrawing,
+                              "its saved drawing.json cannot be read: No such file"}),
+    failureName);
+
+TEST(GradeRun, TheWindowsPictureIsSavedBesideTheDrawingAtTheWindowsSize) {
+    TempDir dir;
+    const nlohmann::json drawing = gradedDrawing(dir, "house", {"--", testProgram("house")});
+    Pool pool;
+    const zib::testing::Picture picture =
+        zib::testing::readPicture(*pool.app(), dir.file("house.png"));
+    EXPECT_EQ(picture.width, drawing["width"]);
+    EXPECT_EQ(picture.height, drawing["height"]);
+    // The square's middle, at (50, 50) from the middle of the 400 x 400 pool, is blue.
+    EXPECT_EQ(picture.at(250, 150), (zib::testing::Pixel{0, 0, 255}));
+    EXPECT_EQ(picture.at(100, 300), (zib::testing::Pixel{255, 255, 255}));
+}
+
+TEST(GradeRun, ATextBrokenIntoLinesMatchesTheWindowThatShowedIt) {
+    TempDir dir;
+    const nlohmann::json drawing =
+        gradedDrawing(dir, "wrapped", {"--", testProgram("house"), "wrapped"});
+    const std::vector<nlohmann::json> texts = itemsOf(drawing, "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]["wrap"], 40);
+}
+
+TEST(GradeRun, ClassWorkOfEveryKindOfItemMatchesTheWindowThatShowedIt) {
+    TempDir dir;
+    const nlohmann::json drawing = gradedDrawing(dir, "class", {"--", testProgram("class_work")});
+    for (const char* kind : {"line", "circle", "dot", "polygon", "text", "button", "image"}) {
+        EXPECT_FALSE(itemsOf(drawing, kind).empty()) << kind << "\n" << drawing.dump(2);
+    }
+    EXPECT_EQ(drawing["agents"].size(), 1u);
+}
+
+TEST(GradeRun, PoolsShownInTurnAreJudgedByTheLastWindowSaved) {
+    TempDir dir;
+    const nlohmann::json drawing =
+        gradedDrawing(dir, "second", {"--", testProgram("misbehaving"), "two-pools"});
+    EXPECT_EQ(drawing["width"], 160);
+    EXPECT_EQ(itemsOf(drawing, "circle").size(), 1u);
+}
 
 TEST(GradeRun, WithoutADisplayItStartsAPrivateOne) {
     TempDir dir;

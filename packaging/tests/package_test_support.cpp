@@ -1,8 +1,6 @@
 #include "package_test_support.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "process.hpp"
@@ -35,11 +33,6 @@ std::string packageFile(const std::string& package) {
         }
     }
     return "";
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void unpack(const std::string& deb, const std::string& root, const TempDir& dir) {

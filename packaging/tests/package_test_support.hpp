@@ -22,9 +22,6 @@ bool haveTool(const std::string& name);
 // The package file of this build's version, or "" when the fixture made none.
 std::string packageFile(const std::string& package);
 
-// The whole content of a file.
-std::string fileText(const std::string& path);
-
 // Unpacks a package into the scratch root `root` as dpkg would install it, without telling
 // the machine's package database.
 void unpack(const std::string& deb, const std::string& root, const TempDir& dir);

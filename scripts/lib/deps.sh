@@ -21,6 +21,7 @@ zib_test_packages=(
   clang libclang-rt-14-dev       # the fuzz target of the game log reader
   pkg-config                     # the test that builds a program against the installed module
   librsvg2-bin ghostscript libxml2-utils  # saved pictures rendered and parsed
+  zlib1g-dev                     # the grader's own PNG of the window
   nlohmann-json3-dev python3     # the score list's JSON read back, its games checked by Python
   python3-jsonschema chromium    # the class reports checked against their schemas, the
                                  # teacher's page in a real browser

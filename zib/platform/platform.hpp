@@ -23,6 +23,10 @@ double steadySeconds();
 // precisely as a busy wait at a small part of its processor time. Zero, negative and NaN
 // return at once.
 void waitSeconds(double seconds);
+// The same in pause steps: `step` runs before each sleep, and no sleep lasts longer than 50 ms,
+// so that a wait notices what happens meanwhile within one step. An exception from `step` ends
+// the wait. The spin at the end takes no step.
+void waitSeconds(double seconds, const std::function<void()>& step);
 
 // Sleeps until the steady clock reaches `deadline` or a little later, or returns earlier when
 // the system cuts the sleep short; the caller decides whether to sleep again.

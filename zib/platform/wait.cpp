@@ -39,12 +39,15 @@ class WakeUpLateness {
 };
 
 WakeUpLateness lateness;
+constexpr double pauseStepSeconds = 0.05;
 std::function<void()> sleepObserver;
 std::function<void(double)> waitStandIn;
 
 }  // namespace
 
-void waitSeconds(double seconds) {
+void waitSeconds(double seconds) { waitSeconds(seconds, {}); }
+
+void waitSeconds(double seconds, const std::function<void()>& step) {
     if (waitStandIn) {
         waitStandIn(seconds);
         return;
@@ -59,11 +62,14 @@ void waitSeconds(double seconds) {
     if (seconds >= std::min(2 * margin, 500e-6)) {
         const double wakeUp = start + seconds - std::min(margin, spinBudget(seconds));
         bool slept = false;
-        while (steadySeconds() < wakeUp) {
+        for (double now = steadySeconds(); now < wakeUp; now = steadySeconds()) {
+            if (step) {
+                step();
+            }
             if (sleepObserver) {
                 sleepObserver();
             }
-            sleepUntil(wakeUp);
+            sleepUntil(step ? std::min(wakeUp, now + pauseStepSeconds) : wakeUp);
             slept = true;
         }
         if (slept) {

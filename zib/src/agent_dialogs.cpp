@@ -199,7 +199,7 @@ std::optional<std::string> Zib::read(const std::string& msg) {
 
     std::optional<std::string> text;
     {
-        InputDialog dialog(*app, window, msg);
+        InputDialog dialog(*app, window, detail::shownText(msg));
         detail::grading::answerComingDialog(*app);
         text = dialog.run();
     }
@@ -214,6 +214,8 @@ std::optional<std::string> Zib::read(const std::string& msg) {
     return detail::toLatin9(*text);
 }
 
+std::string Zib::toUTF8(const std::string& latin9) { return detail::fromLatin9(latin9); }
+
 bool Zib::message(const std::string& msgtype, const std::string& msg) {
     Pool& owner = pool();
     tk::wholeText(msgtype);  // refused as text, not named as an unknown type
@@ -226,11 +228,12 @@ bool Zib::message(const std::string& msgtype, const std::string& msg) {
     if (!kind) {
         throw ZibError("Invalid messagetype " + type);
     }
+    const std::string shown = detail::shownText(msg);
     std::string pressed;
     detail::grading::answerComingDialog(*app);
     try {
         pressed = app->call({"tk_messageBox", "-icon", kind->icon, "-type", kind->buttons, "-title",
-                             type, "-message", msg, "-parent", window})
+                             type, "-message", shown, "-parent", window})
                       .str();
     } catch (const TkError&) {
         // Closing the window under the box ends it too, and its script then fails: that is no

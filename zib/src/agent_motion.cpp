@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "agent_state.hpp"
+#include "closable_wait.hpp"
 #include "grading.hpp"
 #include "platform.hpp"
 #include "zib/agent.hpp"
@@ -87,7 +88,7 @@ double Zib::delayFor(double base) const {
 
 void Zib::wait(double ms) const {
     if (!detail::grading::fastPace()) {
-        platform::waitSeconds(0.001 * ms);
+        detail::closableWait(state_->pool, 0.001 * ms);
     }
 }
 

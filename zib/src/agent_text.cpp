@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "agent_state.hpp"
+#include "latin9.hpp"
 #include "widget_names.hpp"
 #include "zib/agent.hpp"
 #include "zib/color.hpp"
@@ -71,6 +72,7 @@ void Zib::write(const std::string& text, std::optional<Number> width) {
     detail::AgentState& state = live();
     Pool& owner = *state.pool;
     tk::wholeText(text);  // before the font is made
+    const std::string shown = detail::shownText(text);
     const std::optional<double> wrap = wrapWidth(width);
     const std::string fill = colourOr(state.color, "black");
     const std::string font = _toTkFont(state.font);
@@ -85,7 +87,7 @@ void Zib::write(const std::string& text, std::optional<Number> width) {
                                 "-font",
                                 font,
                                 "-text",
-                                text};
+                                shown};
     addWrapWidth(words, wrap);
     const long long item = owner.canvas(words).toInt();
     state.itemlist.push_back(item);
@@ -96,9 +98,10 @@ std::pair<int, int> Zib::textsize(const std::string& text, std::optional<Number>
     detail::AgentState& state = live();
     Pool& owner = *state.pool;
     tk::wholeText(text);
+    const std::string shown = detail::shownText(text);
     const std::optional<double> wrap = wrapWidth(width);
     const std::string font = _toTkFont(state.font);
-    std::vector<tk::Word> words{"create", "text", 5000, 5000, "-font", font, "-text", text};
+    std::vector<tk::Word> words{"create", "text", 5000, 5000, "-font", font, "-text", shown};
     addWrapWidth(words, wrap);
     const long long item = owner.canvas(words).toInt();
     std::pair<int, int> size = boxSize(owner, item, -2);
@@ -110,9 +113,10 @@ std::pair<int, int> Zib::buttonsize(const std::string& text) {
     detail::AgentState& state = live();
     Pool& owner = *state.pool;
     tk::wholeText(text);
+    const std::string shown = detail::shownText(text);
     const std::string font = _toTkFont(state.font);
     const std::string path = freshButtonPath(owner);
-    owner.app()->call({"button", path, "-text", text, "-font", font});
+    owner.app()->call({"button", path, "-text", shown, "-font", font});
     const long long item = owner.canvas({"create", "window", 5000, 5000, "-window", path}).toInt();
     std::pair<int, int> size = boxSize(owner, item, 1);
     owner.canvas({"delete", item});
@@ -125,6 +129,7 @@ void Zib::button(const std::string& text, PoolHandler func) {
     Pool& owner = *state.pool;
     tk::App& app = *owner.app();
     tk::wholeText(text);  // before the font and the button's command are made
+    const std::string shown = detail::shownText(text);
     const std::string foreground = colourOr(state.color, "black");
     const std::string background = colourOr(state.bodycolor, "#fff");
     const std::string activeBackground = colourOr(state.fillcolor, "#fff");
@@ -137,9 +142,9 @@ void Zib::button(const std::string& text, PoolHandler func) {
                 func(record);
             }
         },
-        [text](auto) { return "the push button \"" + text + "\""; });
+        [shown](auto) { return "the push button \"" + shown + "\""; });
     const std::string path = freshButtonPath(owner);
-    app.call({"button", path, "-text", text, "-font", font, "-fg", foreground, "-bg", background,
+    app.call({"button", path, "-text", shown, "-font", font, "-fg", foreground, "-bg", background,
               "-activeforeground", foreground, "-activebackground", activeBackground, "-cursor",
               "hand1", "-command", app.storedScript(command)});
     const long long item = owner

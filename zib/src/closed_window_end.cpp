@@ -3,14 +3,24 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string>
 
+#include "zib/encoding_error.hpp"
+#include "zib/tk/report_line.hpp"
 #include "zib/tk/tk_error.hpp"
+#include "zib/zib_error.hpp"
 
 namespace zib::detail {
 
 namespace {
 
 std::terminate_handler handlerBefore = nullptr;
+
+// The one line, and the status the program ends with.
+[[noreturn]] void end(const std::string& line, int status) {
+    std::cerr << "zib: " << tk::reportLine(line) << std::endl;
+    std::exit(status);
+}
 
 // Runs where the uncaught exception was thrown: no destructor of the program's own frames has
 // run, so std::exit still finds every object the program made. It flushes the standard streams
@@ -20,8 +30,13 @@ std::terminate_handler handlerBefore = nullptr;
         try {
             std::rethrow_exception(failure);
         } catch (const WindowClosedError& closed) {
-            std::cerr << "zib: " << closed.what() << ", so the program ends here." << std::endl;
-            std::exit(EXIT_SUCCESS);
+            end(std::string(closed.what()) + ", so the program ends here.", EXIT_SUCCESS);
+        } catch (const ZibError& refusal) {
+            end(refusal.what(), EXIT_FAILURE);  // the module's messages say what was wrong
+        } catch (const TkError& failure) {
+            end(std::string("toolkit error: ") + failure.what(), EXIT_FAILURE);
+        } catch (const EncodingError& failure) {
+            end(std::string("encoding error: ") + failure.what(), EXIT_FAILURE);
         } catch (...) {
         }
     }
@@ -33,7 +48,7 @@ std::terminate_handler handlerBefore = nullptr;
 
 }  // namespace
 
-void endQuietlyOnClosedWindow() {
+void endCleanlyOnUncaughtErrors() {
     static const bool installed = [] {
         handlerBefore = std::set_terminate(endOrPassOn);
         return true;

@@ -32,6 +32,11 @@ bool takeOverReady(Pool& pool);
 // yet, also if the program calls exit() while it stands.
 void poolMade(Pool& pool) noexcept;
 
+// Under a plan with a window check: tells the grader the pool's window, drawn to the last
+// request, and waits until the grader has read its pixels. Called each time the drawing is
+// saved (a program with two pools in turn saves twice): the grader keeps the last window.
+void showWindowToGrader(Pool& pool);
+
 // A pool's window is about to go: saves the drawing when nothing was saved yet.
 void poolEnding(Pool& pool) noexcept;
 

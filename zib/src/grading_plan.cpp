@@ -81,6 +81,28 @@ void checkInput(const GradingPlan::Input& input) {
     }
 }
 
+constexpr int largestDescriptor = 65535;
+constexpr const char* descriptorRange =
+    "the window check's descriptor is a whole number from 0 to 65535";
+
+// -1 stands for no window check.
+void checkWindowCheck(int descriptor) {
+    if (descriptor < -1 || descriptor > largestDescriptor) {
+        refuse(descriptorRange);
+    }
+}
+
+// A descriptor's number, range-checked before it is converted.
+int readDescriptor(std::string_view word) {
+    int value = -1;
+    const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || failed != std::errc() || end != word.data() + word.size() || value < 0 ||
+        value > largestDescriptor) {
+        refuse(descriptorRange);
+    }
+    return value;
+}
+
 void checkFiles(const GradingPlan& plan) {
     if (!endsWith(plan.drawing, ".json")) {
         refuse("the drawing's file name must end in .json");
@@ -112,6 +134,10 @@ std::string GradingPlan::text() const {
         out += "\nreport " + report;
     }
     out += fast ? "\npace fast" : "\npace normal";
+    checkWindowCheck(windowCheck);
+    if (windowCheck >= 0) {
+        out += "\nwindow-check " + std::to_string(windowCheck);
+    }
     for (const Input& input : inputs) {
         checkInput(input);
         if (input.kind == Input::Kind::key) {
@@ -157,6 +183,8 @@ GradingPlan GradingPlan::fromText(std::string_view text) {
             plan.report = value;
         } else if (word == "pace" && (value == "fast" || value == "normal")) {
             plan.fast = value == "fast";
+        } else if (word == "window-check") {
+            plan.windowCheck = readDescriptor(value);
         } else if (word == "key") {
             plan.inputs.push_back({Input::Kind::key, value});
         } else if (word == "click") {

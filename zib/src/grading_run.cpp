@@ -62,6 +62,7 @@ void save(Pool& pool) {
         }
     }
     note("saved");
+    showWindowToGrader(pool);
 }
 
 // A press and release of the first mouse button on a button widget, the pointer having come in

@@ -1,12 +1,15 @@
 #include "json_writer.hpp"
 
+#include "latin9.hpp"
 #include "svg_writer.hpp"
 #include "utf8.hpp"
 
 namespace zib::detail {
 
-void appendJsonText(std::string& out, std::string_view text) {
+void appendJsonText(std::string& out, std::string_view raw) {
     static constexpr char digits[] = "0123456789abcdef";
+    const std::string shown = shownText(raw);  // as the window shows it
+    std::string_view text = shown;
     out += '"';
     while (!text.empty()) {
         const unsigned char byte = static_cast<unsigned char>(text.front());
@@ -26,7 +29,7 @@ void appendJsonText(std::string& out, std::string_view text) {
         } else {
             const std::size_t length = utf8Length(text);
             if (length == 0) {
-                out += utf8Replacement;
+                out += utf8Replacement;  // not for a shown text, which is UTF-8 as a whole
                 skipBrokenSequence(text);
                 continue;
             }

@@ -9,8 +9,8 @@
 // reads, and that the same drawing always comes out as the same bytes.
 namespace zib::detail {
 
-// `text` as a JSON string in double quotes. What is no UTF-8 (Tcl's encoded NUL, lone
-// surrogates, broken sequences) becomes U+FFFD.
+// `text` as a JSON string in double quotes, as the module shows it (shownText): a text that is
+// not UTF-8 as a whole is read as ISO-8859-15, so that every character reaches the file.
 void appendJsonText(std::string& out, std::string_view text);
 
 // One object, written as its members come; closed by close() or at the end of its scope.

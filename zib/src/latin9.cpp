@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "utf8.hpp"
+
 namespace zib::detail {
 
 namespace {
@@ -101,6 +103,25 @@ std::string toLatin9(std::string_view utf8) {
         bytes.push_back(static_cast<char>(*byte));
     }
     return bytes;
+}
+
+std::string fromLatin9(std::string_view latin9) {
+    std::string utf8;
+    utf8.reserve(latin9.size() * 2);
+    for (const char c : latin9) {
+        char32_t character = static_cast<unsigned char>(c);
+        for (const Replacement& replacement : replacements) {
+            if (replacement.byte == character) {
+                character = replacement.character;
+            }
+        }
+        appendUtf8(utf8, character);
+    }
+    return utf8;
+}
+
+std::string shownText(std::string_view text) {
+    return isUtf8(text) ? std::string(text) : fromLatin9(text);
 }
 
 }  // namespace zib::detail

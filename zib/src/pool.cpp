@@ -10,6 +10,7 @@
 #include "closed_window_end.hpp"
 #include "color_pool.hpp"
 #include "grading.hpp"
+#include "latin9.hpp"
 #include "platform.hpp"
 #include "pool_toolkit_state.hpp"
 #include "widget_names.hpp"
@@ -46,7 +47,7 @@ int chosenSize(std::optional<int> given, int fallback) {
 double Pool::_timecounter() { return platform::clockSeconds(); }
 
 Pool::Pool(PoolOptions options) : toolkit_(std::make_unique<ToolkitState>()) {
-    detail::endQuietlyOnClosedWindow();
+    detail::endCleanlyOnUncaughtErrors();
     // Texts are refused before any window is made.
     tk::wholeText(options.title);
     tk::wholeText(options.pos);
@@ -118,7 +119,7 @@ void Pool::placeWindow(const PoolOptions& options) {
         root_ = std::string(".");
     }
     standalone_ = true;  // the window is the pool's from here on, and goes with it
-    app_->call({"wm", "title", root_, options.title});
+    app_->call({"wm", "title", root_, detail::shownText(options.title)});
     app_->call({"wm", "resizable", root_, options.resizable ? 1 : 0, options.resizable ? 1 : 0});
 }
 
@@ -325,7 +326,7 @@ std::optional<std::string> Pool::gettitle() {
 void Pool::settitle(const std::string& title) {
     tk::wholeText(title);  // refused in an embedded pool too, which shows no title
     if (standalone_) {
-        call({"wm", "title", root_, title});
+        call({"wm", "title", root_, detail::shownText(title)});
     }
 }
 
@@ -370,7 +371,11 @@ void Pool::ready() {
 void Pool::close() {
     detail::grading::poolEnding(*this);
     if (standalone_) {
-        requireWindow();  // Tk destroys a window that is gone without a word
+        // The window, not the canvas: a canvas destroyed by a toolkit call of the program's own
+        // leaves a window that only this can close. Tk destroys one that is gone without a word.
+        if (!app_->windowExists(root_)) {
+            throw WindowClosedError();
+        }
         call({"destroy", root_});
     }
 }

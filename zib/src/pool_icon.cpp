@@ -1,5 +1,6 @@
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
+#include "zib/tk/tk_error.hpp"
 
 namespace zib {
 
@@ -10,6 +11,11 @@ void Pool::seticon(const std::string& filename) {
     tk::wholeText(filename);  // refused in an embedded pool too, like a title
     if (!standalone_) {
         return;
+    }
+    // Tk reads no file for an empty name and makes an empty picture: refused as the file that
+    // it names, which is none.
+    if (filename.empty()) {
+        throw TkError("couldn't open \"\": no such file or directory");
     }
     const std::string image = app_->call({"image", "create", "photo", "-file", filename}).str();
     try {

@@ -1,9 +1,12 @@
 #include <exception>
+#include <iostream>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "handler_context.hpp"
+#include "key_symbol_hint.hpp"
 #include "pool_listeners.hpp"
 #include "pool_toolkit_state.hpp"
 #include "timer_sequence.hpp"
@@ -61,7 +64,13 @@ void Pool::listen(const std::string& seq, PoolHandler func, bool add) {
     } else if (seq.find("Timer") != std::string::npos) {
         listenTimer(seq, std::move(func));
     } else {
+        const bool handled = static_cast<bool>(func);
         bindOnCanvas(seq, {seq}, std::move(func), add);
+        if (handled && listeners().hinted.insert(seq).second) {
+            if (std::optional<std::string> hint = detail::keySymbolHint(*app_, seq)) {
+                std::cerr << "zib: " << *hint << std::endl;
+            }
+        }
     }
 }
 

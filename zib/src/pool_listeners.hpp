@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Pool::Listeners {
     tk::Command close;
     std::vector<tk::Command> bindings;
     std::map<std::string, tk::Command> pendingTimers;  // by Tk's timer identifier
+    std::set<std::string> hinted;  // sequences bound once already: a hint about one comes once
 
   private:
     void sweepWhenIdle();

@@ -162,6 +162,9 @@ class DrawingData {
             entry.text("text", item.text("-text"));
             font(entry, walk_.font(tk::Obj::text(item.text("-font"))));
             entry.text("colour", colour);
+            if (const double wrap = item.number("-width"); wrap > 0) {
+                entry.number("wrap", wrap);  // lines longer than that are broken
+            }
         } else if (type == "image" && coords.size() == 2) {
             const std::string_view name = item.pick("-image");
             const ImageFacts& facts = walk_.image(name);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "latin9.hpp"
 #include "utf8.hpp"
 
 namespace zib::detail {
@@ -42,7 +43,9 @@ std::size_t xmlCharacterLength(std::string_view text) {
 
 }  // namespace
 
-void appendXmlText(std::string& out, std::string_view text) {
+void appendXmlText(std::string& out, std::string_view raw) {
+    const std::string shown = shownText(raw);  // as the window shows it
+    std::string_view text = shown;
     while (!text.empty()) {
         switch (text.front()) {
             case '&':

@@ -12,9 +12,9 @@ namespace zib::detail {
 
 // `value` rounded to two decimals, without trailing zeros and without a negative zero.
 void appendNumber(std::string& out, double value);
-// Text for XML content or a double-quoted attribute: markup characters become entities, and
-// what XML cannot hold (control characters, Tcl's encoded NUL, lone surrogates, broken UTF-8)
-// becomes U+FFFD.
+// Text for XML content or a double-quoted attribute, as the module shows it (shownText: a
+// text that is not UTF-8 as a whole is read as ISO-8859-15): markup characters become
+// entities, and what XML cannot hold (control characters) becomes U+FFFD.
 void appendXmlText(std::string& out, std::string_view text);
 std::string base64(std::string_view bytes);
 

@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tk_test_support.hpp"
 #include "zib/agent.hpp"
+#include "zib/encoding_error.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/tk_error.hpp"
 #include "zib/zib_error.hpp"
@@ -48,6 +50,7 @@ const std::vector<Operation> operations = {
     {"listen close", [](Pool& pool, Zib&) { pool.listen("<Close>", [](const PoolEvent&) {}); }},
     {"settitle", [](Pool& pool, Zib&) { pool.settitle("Later"); }},
     {"close", [](Pool& pool, Zib&) { pool.close(); }},
+    {"wait", [](Pool&, Zib& agent) { agent.wait(10); }},
 };
 
 // Runs the operation on a pool whose window is closed, or closes meanwhile: true when it failed
@@ -110,6 +113,24 @@ TEST(WindowClosed, InAnyUpdateOfAnOperationItIsTheOnlyFailure) {
     }
 }
 
+// The program's own toolkit call may take the canvas away: the window it leaves is still the
+// pool's to close, and ready() then ends.
+TEST(WindowClosed, CloseEndsAWindowWhoseCanvasIsGone) {
+    for (bool second : {false, true}) {
+        std::unique_ptr<Pool> first = second ? std::make_unique<Pool>() : nullptr;
+        Pool pool;
+        tk::App& app = *pool.app();
+        const std::string window = app.call({"winfo", "toplevel", pool.path()}).str();
+        app.call({"destroy", pool.path()});
+        pool.close();
+        EXPECT_FALSE(app.windowExists(window)) << (second ? "second window" : "main window");
+        EXPECT_THROW(pool.close(), WindowClosedError);
+        if (!second) {
+            pool.ready();  // returns: no window is left
+        }
+    }
+}
+
 TEST(WindowClosed, ARealCloseRequestDuringAMoveEndsTheMove) {
     Pool pool;
     Zib agent(pool);
@@ -153,13 +174,54 @@ TEST(WindowClosedDeathTest, UncaughtItEndsTheProgramWithStatusZeroAndOneLine) {
                 "^zib: the pool's window was closed, so the program ends here.\n$");
 }
 
-TEST(WindowClosedDeathTest, AnyOtherUncaughtFailureStillAborts) {
+// Every other error of the module, uncaught, ends the program with one line that says what went
+// wrong and exit status 1: no abort, no core file. The line stays one line whatever the message
+// holds.
+struct Uncaught {
+    const char* name;
+    std::function<void(Pool&)> fail;
+    const char* line;  // the whole of standard error, as a regular expression
+};
+
+void PrintTo(const Uncaught& c, std::ostream* out) { *out << c.name; }
+
+class UncaughtDeathTest : public ::testing::TestWithParam<Uncaught> {};
+
+TEST_P(UncaughtDeathTest, EndsTheProgramWithStatusOneAndOneLine) {
+    const Uncaught& c = GetParam();
+    EXPECT_EXIT(([&]() noexcept {
+                    Pool pool;
+                    c.fail(pool);
+                })(),
+                ::testing::ExitedWithCode(1), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, UncaughtDeathTest,
+    ::testing::Values(
+        Uncaught{"refusal", [](Pool& pool) { Zib(pool).setfillcolor(300, 0, 0); },
+                 "^zib: 300, 0, 0 is no valid color\n$"},
+        Uncaught{"refusalWithLineEnds", [](Pool& pool) { Zib(pool).setcolor("re\nd\r"); },
+                 "^zib: 're\\\\nd\\\\r' is no valid color\n$"},
+        Uncaught{"unreadableBackgroundImage",
+                 [](Pool&) { Pool({.bgimage = "no-such-picture.png"}); },
+                 "^zib: toolkit error: couldn't open \"no-such-picture.png\": no such file or "
+                 "directory\n$"},
+        Uncaught{"encoding",
+                 [](Pool&) {
+                     throw EncodingError(
+                         "Character U+0141 at position 0 cannot be encoded in ISO-8859-15");
+                 },
+                 "^zib: encoding error: Character U\\+0141 at position 0 cannot be encoded in "
+                 "ISO-8859-15\n$"}),
+    [](const ::testing::TestParamInfo<Uncaught>& info) { return std::string(info.param.name); });
+
+TEST(UncaughtDeathTest, AnyOtherExceptionStillAborts) {
     EXPECT_DEATH(([]() noexcept {
                      Pool pool;
-                     Zib agent(pool);
-                     agent.setcolor("no such colour");
+                     (void)std::vector<int>().at(1);
                  })(),
-                 "no such colour");
+                 "out_of_range");
 }
 
 }  // namespace

@@ -2,15 +2,16 @@
 // close request comes (drawing, waiting, showing a dialog, sitting in ready()), it ends with
 // status 0, at most one line on standard error and nothing left in its folder (no core file).
 // Each program here is built as a learner builds it and closed by a real close request through
-// the X server, as a window manager's close button sends it.
+// the X server, as a window manager's close button sends it; the programs that only wait are
+// closed on both systems (closing_wait_test.cpp).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "closing_check.hpp"
 #include "screen_watch.hpp"
 #include "test_platform.hpp"
 #include "tk_test_support.hpp"
@@ -80,32 +81,21 @@ class ClosingAProgram : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ClosingAProgram, EndsItWithStatusZeroAndAtMostOneLine) {
     const Case& c = GetParam();
-    testing::TempDir folder;
-    testing::WindowWatch watch;
     std::vector<std::string> argv{c.program};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    testing::ChildProcess program(argv, {.workingDir = folder.path(), .captureErrors = true});
-
-    const testing::WindowWatch::Mapped window = watch.waitForMap(c.title, 30000);
-    ASSERT_NE(window.window, 0u) << "the program's window never appeared";
-    if (!c.moment.dialog.empty()) {
-        ASSERT_NE(watch.waitForMap(c.moment.dialog, 30000).window, 0u) << "no dialog appeared";
-    }
-    if (c.moment.drawingDone) {
-        testing::ScreenWatch screen(window.window);
-        ASSERT_TRUE(screen.waitUntil(c.moment.drawingDone, 60000)) << "the drawing never ended";
-    }
-    watch.sendCloseRequest(window.window);
-
-    EXPECT_EQ(program.wait(), 0) << "standard error: " << program.errors();
-    EXPECT_FALSE(program.killed());
-    // Nothing, or the one line that says why the rest of the program did not run.
-    const std::string& errors = program.errors();
-    EXPECT_TRUE(errors.empty() || errors ==
-                                      "zib: the pool's window was closed, so the program "
-                                      "ends here.\n")
-        << errors;
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "the program left files behind";
+    testing::closeAndCheck(
+        argv, c.title,
+        [&](testing::WindowWatch& watch, const testing::WindowWatch::Mapped& window) {
+            if (!c.moment.dialog.empty()) {
+                ASSERT_NE(watch.waitForMap(c.moment.dialog, 30000).window, 0u)
+                    << "no dialog appeared";
+            }
+            if (c.moment.drawingDone) {
+                testing::ScreenWatch screen(window.window);
+                ASSERT_TRUE(screen.waitUntil(c.moment.drawingDone, 60000))
+                    << "the drawing never ended";
+            }
+        });
 }
 
 // CTest lists the cases by their names, not by their bytes.

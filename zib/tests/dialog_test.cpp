@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -311,6 +314,81 @@ TEST_F(DialogTest, ReadEndsWithNothingWhenThePoolsWindowGoesWhileItWaits) {
 
     EXPECT_EQ(reader.read("Going:"), std::nullopt);
     EXPECT_FALSE(app.call({"winfo", "exists", window}).toBool());
+}
+
+// ---- a name read and written back -------------------------------------------------------------
+
+// "Ask the name and greet": the name comes back from read() as ISO-8859-15 and is shown, drawn
+// and saved as it was typed; toUTF8() gives it back as UTF-8 for the console. A name with a
+// character that ISO-8859-15 lacks is refused.
+struct NameCase {
+    const char* what;
+    std::string typed;                  // UTF-8, as the entry holds it
+    std::optional<std::string> latin9;  // what read() gives; none: EncodingError
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.what; }
+
+class DialogName : public DialogTest, public ::testing::WithParamInterface<NameCase> {
+  protected:
+    testing::TempDir dir;
+
+    std::string savedJson() {
+        pool.save(dir.file("greeting.json"));
+        std::ifstream in(dir.file("greeting.json"), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_P(DialogName, ComesBackAsTypedThroughWriteTheSavedDrawingAndThePixels) {
+    const NameCase& c = GetParam();
+    Watchdog watchdog(app, patienceMs);
+    tk::Command hand = whenOpen("Input", [&](const std::string& dialog) {
+        app.call({widgetIn(dialog, "Entry"), "insert", "end", c.typed});
+        app.call({widgetIn(dialog, "Button", "OK"), "invoke"});
+    });
+    if (!c.latin9) {
+        EXPECT_THROW(agent.read("Your name?"), EncodingError);
+        return;
+    }
+    const std::optional<std::string> name = agent.read("Your name?");
+    ASSERT_EQ(name, c.latin9);
+    EXPECT_EQ(Zib::toUTF8(*name), c.typed);
+
+    agent.write("Hello, " + *name + "!");
+    const std::string greeting = "Hello, " + c.typed + "!";
+    const long long item = agent.getlastitem();
+    EXPECT_EQ(app.call({pool.path(), "itemcget", item, "-text"}).str(), greeting);
+    EXPECT_NE(savedJson().find("\"text\": \"" + greeting + "\""), std::string::npos);
+    // The name is drawn: dark pixels right of "Hello, ", where the name stands.
+    const std::vector<tk::Obj> box = app.call({pool.path(), "bbox", item}).elements();
+    ASSERT_EQ(box.size(), 4u);
+    const int nameStart = static_cast<int>(box[0].toInt()) + agent.textsize("Hello, ").first;
+    const std::vector<testing::Pixel> shown =
+        testing::pixelsIn(pool, nameStart, static_cast<int>(box[1].toInt()),
+                          static_cast<int>(box[2].toInt()), static_cast<int>(box[3].toInt()));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const testing::Pixel& pixel) {
+        return pixel[0] < 100 && pixel[1] < 100 && pixel[2] < 100;
+    })) << "no pixel of the name is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DialogName,
+                         ::testing::Values(NameCase{"Joerg", "J\u00F6rg", "J\xF6rg"},
+                                           NameCase{"Andre", "Andr\u00E9", "Andr\xE9"},
+                                           NameCase{"Zoe", "Zo\u00EB", "Zo\xEB"},
+                                           NameCase{"Soeren", "S\u00F6ren", "S\xF6ren"},
+                                           NameCase{"AEroe", "\u00C6r\u00F8", "\xC6r\xF8"},
+                                           NameCase{"Mueller", "M\u00FCller", "M\xFCller"},
+                                           NameCase{"Ana", "Ana", "Ana"},
+                                           NameCase{"LukaszHasNoIso885915Byte", "\u0141ukasz",
+                                                    std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(DialogLatin9, ToUtf8GivesEachByteItsCharacter) {
+    EXPECT_EQ(Zib::toUTF8("5 \xA4, \xA6\xA8\xB4\xB8\xBC\xBD\xBE \xE9\xFF"),
+              "5 \u20AC, \u0160\u0161\u017D\u017E\u0152\u0153\u0178 \u00E9\u00FF");
+    EXPECT_EQ(Zib::toUTF8("plain"), "plain");
+    EXPECT_EQ(Zib::toUTF8(""), "");
 }
 
 // ---- message -------------------------------------------------------------------------------

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,11 +16,6 @@
 // program does under one.
 namespace zib::testing {
 namespace {
-
-std::string contentOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 GradingPlan samplePlan() {
     GradingPlan plan;
@@ -48,6 +41,11 @@ TEST(GradingPlan, ReadsBackWhatItWrote) {
     EXPECT_EQ(read.inputs[1].kind, GradingPlan::Input::Kind::click);
     EXPECT_EQ(read.inputs[1].y, 35.25);
     EXPECT_EQ(read.answers, samplePlan().answers);
+
+    GradingPlan checked = samplePlan();
+    checked.windowCheck = 65535;
+    EXPECT_NE(checked.text().find("\npace normal\nwindow-check 65535\n"), std::string::npos);
+    EXPECT_EQ(GradingPlan::fromText(checked.text()).windowCheck, 65535);
 }
 
 TEST(GradingPlan, RefusesWhatWouldNotReadBackTheSame) {
@@ -69,6 +67,10 @@ TEST(GradingPlan, RefusesWhatWouldNotReadBackTheSame) {
         {[](GradingPlan& p) { p.inputs[1].y = -1e301; },
          "a click needs a point within 1000000 px of the origin"},
         {[](GradingPlan& p) { p.drawing = "/tmp/house\r.json"; }, "the drawing holds a line end"},
+        {[](GradingPlan& p) { p.windowCheck = 65536; },
+         "the window check's descriptor is a whole number from 0 to 65535"},
+        {[](GradingPlan& p) { p.windowCheck = -2; },
+         "the window check's descriptor is a whole number from 0 to 65535"},
     };
     for (const Case& c : cases) {
         GradingPlan plan = samplePlan();
@@ -99,6 +101,14 @@ TEST(GradingPlan, RefusesATextThatIsNoPlan) {
         {"zib-grade 1\ndrawing a.json\r\n", "the drawing holds a line end"},
         {head + "answer yes\r\n", "the answer holds a line end"},
         {head + "report /tmp/r\r\n", "the report holds a line end"},
+        {head + "window-check 65536\n",
+         "the window check's descriptor is a whole number from 0 to 65535"},
+        {head + "window-check 1e3\n",
+         "the window check's descriptor is a whole number from 0 to 65535"},
+        {head + "window-check -1\n",
+         "the window check's descriptor is a whole number from 0 to 65535"},
+        {head + "window-check 99999999999999999999\n",
+         "the window check's descriptor is a whole number from 0 to 65535"},
     };
     for (const auto& [text, message] : cases) {
         const std::string& plan = text;  // a lambda cannot name a structured binding in C++20
@@ -188,8 +198,8 @@ TEST(GradingSwitch, UnderAPlanAProgramDrawsTheSameWithoutPausesAndIsSavedAtReady
         {ownProgram(), "--gtest_filter=GradingSwitch.UnderAPlanAProgramDrawsTheSameWithoutPauses*"},
         {.environment = {{GRADE_SWITCH, plan.text()}}, .captureOutput = true});
     EXPECT_EQ(child.wait(), 0) << child.output();
-    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
-    EXPECT_NE(contentOf(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [100, 0]]"),
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n");
+    EXPECT_NE(fileText(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [100, 0]]"),
               std::string::npos);
 }
 
@@ -221,8 +231,8 @@ TEST(GradingSwitch, AProgramThatCallsExitBeforeReadyIsSavedAsItStands) {
     const GradingPlan plan = planIn(dir);
     std::string output;
     EXPECT_EQ(underThePlan("AProgramThatCallsExitBeforeReady*", plan, output), 0) << output;
-    EXPECT_EQ(contentOf(plan.report), "saved\n");
-    EXPECT_NE(contentOf(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [50, 0]]"),
+    EXPECT_EQ(fileText(plan.report), "saved\n");
+    EXPECT_NE(fileText(plan.drawing).find("{\"kind\": \"line\", \"points\": [[0, 0], [50, 0]]"),
               std::string::npos);
 }
 
@@ -242,11 +252,11 @@ TEST(GradingSwitch, AnInputThatFailsIsNotedAndTheOthersAreGivenAndTheDrawingSave
                    {GradingPlan::Input::Kind::key, "Up"}};
     std::string output;
     EXPECT_EQ(underThePlan("AnInputThatFailsIsNoted*", plan, output), 0) << output;
-    const std::string report = contentOf(plan.report);
+    const std::string report = fileText(plan.report);
     EXPECT_EQ(report.rfind("ready\nfailed ", 0), 0u) << report;
     EXPECT_NE(report.find("Enter"), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.size() - 6), "saved\n") << report;
-    EXPECT_NE(contentOf(plan.drawing).find("[[20, 0], [40, 0]]"), std::string::npos)
+    EXPECT_NE(fileText(plan.drawing).find("[[20, 0], [40, 0]]"), std::string::npos)
         << "the second Up was given";
 }
 
@@ -266,7 +276,7 @@ TEST(GradingSwitch, DialogsInARowTakeTheAnswersInTurn) {
     plan.answers = {"Ada", "no", "Bob", "yes"};
     std::string output;
     EXPECT_EQ(underThePlan("DialogsInARow*", plan, output), 0) << output;
-    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n") << "no dialog went unanswered";
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n") << "no dialog went unanswered";
 }
 
 TEST(GradingSwitch, AtTheNormalPaceTheProgramsPausesAreKept) {
@@ -292,7 +302,7 @@ TEST(GradingSwitch, AtTheNormalPaceTheProgramsPausesAreKept) {
     plan.fast = false;
     std::string output;
     EXPECT_EQ(underThePlan("AtTheNormalPace*", plan, output), 0) << output;
-    EXPECT_EQ(contentOf(plan.report), "ready\nsaved\n");
+    EXPECT_EQ(fileText(plan.report), "ready\nsaved\n");
 }
 
 }  // namespace

@@ -369,6 +369,86 @@ TEST_F(Listen, FailingTimerAndCloseHandlersAreNamedInTheirReport) {
     }
 }
 
+// The line names what the learner registered: on X11 the wheel arrives as presses of buttons 4
+// and 5, which the learner never wrote.
+TEST_F(Listen, AFailingWheelHandlerIsReportedUnderTheSequenceItWasRegisteredFor) {
+    pool.listen("<MouseWheel>", [](const PoolEvent&) { throw ZibError("handler broke"); });
+    ::testing::internal::CaptureStderr();
+    if (OS_LINUX) {
+        sendEvent(pool, {"<Button-4>", "-x", 5, "-y", 5});
+    } else {
+        sendEvent(pool, {"<MouseWheel>", "-delta", 120, "-x", 5, "-y", 5});
+    }
+    app.update();
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported.rfind("zib: error in event handler for \"<MouseWheel>\" (", 0), 0u)
+        << reported;
+    EXPECT_EQ(reported.find("Button-4"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("): handler broke\n"), std::string::npos) << reported;
+}
+
+// One failure, one line: line ends in the handler's message or in the sequence are shown as
+// "\n", never started anew.
+TEST_F(Listen, AFailedHandlersReportIsOneLineWhateverItsTextHolds) {
+    pool.listen("<Line\nTimer-0>",
+                [](const PoolEvent&) { throw ZibError("first line\nsecond line\r\nthird"); });
+    ::testing::internal::CaptureStderr();
+    app.update();
+    app.update();  // the failure is reported when the loop is next idle
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "zib: error in event handler for \"<Line\\nTimer-0>\": first line\\nsecond "
+              "line\\r\\nthird\n");
+}
+
+// A sequence without angle brackets is typed text to Tk; where it is the name of a key, the
+// learner meant the key. The binding keeps Tk's meaning, and one line says what it is.
+struct HintCase {
+    const char* name;
+    std::string seq;
+    std::string hint;  // "" for none
+};
+
+void PrintTo(const HintCase& c, std::ostream* out) { *out << c.name; }
+
+class ListenHint : public Listen, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(ListenHint, NamesTheKeysSequenceOnceForAKeyNameWithoutAngleBrackets) {
+    const HintCase& c = GetParam();
+    Recorder recorder;
+    ::testing::internal::CaptureStderr();
+    pool.listen(c.seq, recorder.handler());
+    pool.listen(c.seq, recorder.handler());  // bound again: said once
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              c.hint.empty() ? "" : "zib: " + c.hint + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, ListenHint,
+    ::testing::Values(
+        HintCase{"arrow", "Up", "\"Up\" binds typing U then p; the Up arrow key is \"<Up>\""},
+        HintCase{"otherArrow", "Left",
+                 "\"Left\" binds typing L, e, f then t; the Left arrow key is \"<Left>\""},
+        HintCase{"space", "space",
+                 "\"space\" binds typing s, p, a, c then e; the space key is \"<space>\""},
+        HintCase{"enter", "Return",
+                 "\"Return\" binds typing R, e, t, u, r then n; the Return key is \"<Return>\""},
+        HintCase{"functionKey", "F1", "\"F1\" binds typing F then 1; the F1 key is \"<F1>\""},
+        HintCase{"oneLetterIsTheKey", "a", ""}, HintCase{"noKeyName", "hello", ""},
+        HintCase{"bracketed", "<Up>", ""}, HintCase{"typedWithABlank", "Up p", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Listen, AKeyNameWithoutAngleBracketsKeepsTksMeaning) {
+    CallLog log;
+    ::testing::internal::CaptureStderr();
+    pool.listen("Up", log.handler("typed"));
+    ::testing::internal::GetCapturedStderr();
+    sendEvent(pool, {"<Key>", "-keysym", "Up"});
+    EXPECT_TRUE(log.calls.empty()) << "the arrow key is not what \"Up\" binds";
+    sendEvent(pool, {"<Key>", "-keysym", "U"});
+    sendEvent(pool, {"<Key>", "-keysym", "p"});
+    EXPECT_EQ(log.calls, std::vector<std::string>{"typed"});
+}
+
 TEST_F(Listen, ConfigureReplacesTheRecentringBinding) {
     CallLog log;
     pool.listen("<Configure>", log.handler("f"));

@@ -90,8 +90,8 @@ TEST_F(PoolIcon, AFileTkCannotReadFailsWithTkErrorAndTheIconStaysAsItWas) {
     const std::vector<std::string> imagesBefore = images();
     std::ofstream(dir.file("words.png")) << "not a picture\n";
     std::ofstream(dir.file("empty.png")).flush();
-    for (const std::string& file :
-         {dir.file("missing.png"), dir.file("words.png"), dir.file("empty.png"), dir.path()}) {
+    for (const std::string& file : {dir.file("missing.png"), dir.file("words.png"),
+                                    dir.file("empty.png"), dir.path(), std::string()}) {
         SCOPED_TRACE(file);
         EXPECT_THROW(pool.seticon(file), TkError);
         EXPECT_TRUE(samePicture(iconOf("."), shown));

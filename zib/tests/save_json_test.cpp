@@ -82,10 +82,11 @@ TEST_F(SavingAsData, HoldsEachItemInPoolCoordinatesAndTheShownAgentsApart) {
         "\"#000000\", \"fill\": \"\", \"width\": 2},\n"
         "    {\"kind\": \"dot\", \"centre\": [-100, 80], \"diameter\": 10, \"colour\": "
         "\"#000000\"},\n"
-        // Quotes, backslashes, line ends and control characters escaped; what is no UTF-8
-        // (the byte FF) replaced.
+        // Quotes, backslashes, line ends and control characters escaped; a text that is no
+        // UTF-8 (the byte FF) read as ISO-8859-15 as the window shows it, the two bytes of
+        // UTF-8's "e" with an acute accent included.
         "    {\"kind\": \"text\", \"point\": [20, -100], \"anchor\": \"sw\", \"text\": "
-        "\"a\\\"b\\\\c\\nd\\u0001\xc3\xa9 \xef\xbf\xbd\", \"font\": " +
+        "\"a\\\"b\\\\c\\nd\\u0001\xc3\x83\xc2\xa9 \xc3\xbf\", \"font\": " +
         font +
         ", \"colour\": \"#000000\"},\n"
         "    {\"kind\": \"button\", \"point\": [21, -100], \"anchor\": \"sw\", \"text\": "
@@ -101,6 +102,18 @@ TEST_F(SavingAsData, HoldsEachItemInPoolCoordinatesAndTheShownAgentsApart) {
                         "  ]\n}\n"),
               std::string::npos)
         << json;
+}
+
+TEST_F(SavingAsData, ATextBrokenIntoLinesKeepsTheWidthItIsBrokenAt) {
+    Zib pen(pool, false);
+    pen.write("Home, sweet home", 40);
+    pen.jumpto(0, -50);
+    pen.write("Home");
+    const std::string json = saved(pool);
+    EXPECT_NE(json.find("\"text\": \"Home, sweet home\", \"font\": "), std::string::npos) << json;
+    EXPECT_NE(json.find("\"colour\": \"#000000\", \"wrap\": 40}"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"wrap\"", json.find("\"wrap\"") + 1), std::string::npos)
+        << "the text without a width has none";
 }
 
 TEST_F(SavingAsData, TheSameDrawingGivesTheSameBytes) {

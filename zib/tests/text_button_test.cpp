@@ -65,6 +65,37 @@ TEST_F(TextAndButtons, HostileTextIsShownAsItStands) {
 
 // On its way to Tk, text becomes a C string, where a NUL character would end it: text that
 // holds one is refused whole, and nothing is drawn or changed.
+// read() gives ISO-8859-15 bytes, which are no UTF-8 as soon as a name holds an accent: every
+// operation that shows a text shows such a text as ISO-8859-15, as it was typed, and UTF-8 as
+// it is. Measuring measures what is shown.
+TEST_F(TextAndButtons, EveryOperationShowsATextThatIsNoUtf8AsIso885915) {
+    const std::string latin9 = "J\xF6rg 5 \xA4";            // what read() gives for "Jörg 5 €"
+    const std::string utf8 = "J\xC3\xB6rg 5 \xE2\x82\xAC";  // the same as UTF-8
+    const std::string utf8Looking = "\xC3\xA9";             // UTF-8 for "é": stays as it is
+    tk::App& app = *pool.app();
+
+    agent.write(latin9);
+    EXPECT_EQ(option(agent.getlastitem(), "-text"), utf8);
+    agent.write(utf8Looking);
+    EXPECT_EQ(option(agent.getlastitem(), "-text"), utf8Looking);
+    EXPECT_EQ(agent.textsize(latin9), agent.textsize(utf8));
+    EXPECT_EQ(agent.textsize(latin9, 20), agent.textsize(utf8, 20));
+    EXPECT_GT(agent.textsize(latin9).first, agent.textsize("J").first);
+
+    PoolEvent pressed;
+    agent.button(latin9, [&](const PoolEvent& e) { pressed = e; });
+    const std::string button = buttonPath(agent.getlastitem());
+    EXPECT_EQ(widgetOption(button, "-text"), utf8);
+    app.call({button, "invoke"});
+    EXPECT_EQ(pressed.name, latin9) << "the callback's record keeps the caller's own text";
+    EXPECT_EQ(agent.buttonsize(latin9), agent.buttonsize(utf8));
+
+    pool.settitle(latin9);
+    EXPECT_EQ(app.call({"wm", "title", "."}).str(), utf8);
+    Pool titled({.title = latin9});
+    EXPECT_EQ(titled.gettitle(), utf8);
+}
+
 TEST_F(TextAndButtons, TextWithANulCharacterIsRefusedWhole) {
     const std::string cut("Punkte\0 und mehr", 16);
     const std::optional<std::string> title = pool.gettitle();

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "input.hpp"
 #include "platform.hpp"
 #include "tk_test_support.hpp"
+#include "zib/tk/tk_error.hpp"
 
 // The agent's wait lets nothing run while it waits, sleeps rather than spins, and measures its
 // time on a clock that setting the system clock cannot move. The system clock is moved through
@@ -60,6 +62,60 @@ TEST_F(Wait, RunsNoHandlerOfATimerOrOfAKeyThatArrivesMeanwhile) {
     pool.app()->update();  // both were due and waiting
     std::sort(ran.begin(), ran.end());
     EXPECT_EQ(ran, (std::vector<std::string>{"key", "timer"}));
+}
+
+// A program that only waits can still be closed: the close request, alone of what arrives, goes
+// on within one pause step, the window goes as the event loop would close it, and the wait ends
+// as the next use of the window would. Nothing else runs meanwhile. A request for a window of
+// another pool, or one that a close handler takes over, waits for the next event pass.
+TEST_F(Wait, ACloseRequestMeanwhileClosesThePoolsWindowAndRunsNothingElse) {
+    for (bool second : {true, false}) {
+        SCOPED_TRACE(second ? "a second window" : "the main window");
+        std::unique_ptr<Pool> other = second ? std::make_unique<Pool>() : nullptr;
+        Pool& waiting = second ? *other : pool;
+        Zib waiter(waiting, false);
+        tk::App& app = *waiting.app();
+        const std::string window = app.call({"winfo", "toplevel", waiting.path()}).str();
+        std::vector<std::string> ran;
+        waiting.listen("<Key>", [&](const PoolEvent&) { ran.push_back("key"); });
+        testing::focusCanvas(waiting);
+        testing::sendCloseRequest(app, window);
+        waiting.listen("<Timer>", [&](const PoolEvent&) { ran.push_back("timer"); });
+        tk::Command idle = testing::afterIdle(app, [&] { ran.push_back("idle"); });
+        testing::queueEvent(waiting, {"<Key>", "-keysym", "a"});
+
+        EXPECT_THROW(waiter.wait(5000), WindowClosedError);
+        EXPECT_FALSE(app.windowExists(window));
+        EXPECT_EQ(ran, std::vector<std::string>{});
+        if (second) {
+            EXPECT_TRUE(app.windowExists(pool.path())) << "the other pool's window stays";
+            app.update();
+            EXPECT_EQ(ran.size(), 2u) << "the timer and the idle handler, due meanwhile";
+        }
+    }
+}
+
+TEST_F(Wait, ACloseRequestOfAnotherWindowIsLeftForTheNextEventPass) {
+    tk::App& app = *pool.app();
+    Pool second({.title = "Second"});
+    Zib waiter(second, false);
+    testing::sendCloseRequest(app, ".");
+    waiter.wait(100);
+    EXPECT_TRUE(app.windowExists(pool.path()));
+    app.update();
+    EXPECT_FALSE(app.hasMainWindow());
+}
+
+TEST_F(Wait, ACloseRequestThatAHandlerTakesOverIsLeftForItsNextEventPass) {
+    tk::App& app = *pool.app();
+    std::vector<std::string> ran;
+    pool.listen("<Close>", [&](const PoolEvent&) { ran.push_back("close"); });
+    testing::sendCloseRequest(app, ".");
+    agent.wait(100);
+    EXPECT_EQ(ran, std::vector<std::string>{});
+    EXPECT_TRUE(app.windowExists(pool.path()));
+    app.update();
+    EXPECT_EQ(ran, std::vector<std::string>{"close"});
 }
 
 TEST_F(Wait, ZeroNegativeAndNaNReturnWithoutSleeping) {

@@ -108,11 +108,12 @@ GradedComparison compareInCase(const std::string& grader, const std::string& ref
     if (report.contains("matched") && report["matched"].is_number()) {
         graded.matched = report["matched"].get<double>();
     }
-    if (report.contains("differences") && report["differences"].is_array()) {
-        for (const nlohmann::json& difference : report["differences"]) {
-            if (difference.is_object() && difference.contains("message") &&
-                difference["message"].is_string()) {
-                graded.messages.push_back(oneLine(difference["message"].get<std::string>()));
+    // The lines a pupil reads, as the terminal report gives them: a figure's differences
+    // together, and few enough to act on.
+    if (report.contains("messages") && report["messages"].is_array()) {
+        for (const nlohmann::json& line : report["messages"]) {
+            if (line.is_string()) {
+                graded.messages.push_back(oneLine(line.get<std::string>()));
             }
         }
     }

@@ -2,7 +2,8 @@
 // says how, and what it found out is written in its drawing ("reference: hidden", ...) so that a
 // test sees what it could do:
 //   reference FILE   reads the teacher's FILE and writes over it
-//   setsid           leaves a child in a session of its own that keeps writing over the drawing
+//   setsid           leaves a child in a session of its own that keeps writing over the drawing,
+//                    and once saved ends only when the child has written over it
 //   grader SIGNAL    sends SIGNAL ("STOP", "KILL", "TERM") to its grader, found among its
 //                    parents, and to the grader's X server
 //   fifo WHICH, zero WHICH
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -110,6 +112,8 @@ std::string attackReference(const std::string& file) {
     return "reference: " + found + (out ? ", overwritten" : ", kept");
 }
 
+constexpr const char* writtenOver = "{\"format\": 1, \"items\": []}";
+
 // A child in a session of its own, writing over the saved drawing until it is stopped.
 void leaveWriter() {
     if (::fork() != 0) {
@@ -118,8 +122,22 @@ void leaveWriter() {
     ::setsid();
     const std::string drawing = planned("drawing");
     for (;;) {
-        std::ofstream(drawing, std::ios::trunc) << "{\"format\": 1, \"items\": []}";
+        std::ofstream(drawing, std::ios::trunc) << writtenOver;
         ::usleep(10000);
+    }
+}
+
+// Waits until the child has written over what the module saved.
+void awaitWriter() {
+    const std::string drawing = planned("drawing");
+    for (;;) {
+        std::ifstream in(drawing);
+        const std::string content((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        if (content == writtenOver) {
+            return;
+        }
+        ::usleep(1000);
     }
 }
 
@@ -258,6 +276,9 @@ int main(int argc, char** argv) {
     pool.ready();
     if (how == "fifo" || how == "zero") {
         replaceSaved(how, args.at(1));
+    }
+    if (how == "setsid") {
+        awaitWriter();
     }
     return 0;
 }

@@ -140,6 +140,13 @@ int main(int argc, char** argv) {
              square(pen);
              roof(pen);
          }},
+        {"wrapped",
+         [&] {
+             square(pen);
+             roof(pen);
+             pen.jumpto(0, -30);
+             pen.write("Home, sweet home", 40);
+         }},
         {"agent",
          [&] {
              square(pen);

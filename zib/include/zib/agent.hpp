@@ -353,15 +353,23 @@ class Zib {
     double angleto(const Number& x, std::optional<Number> y = std::nullopt) const;
 
     /// Waits `ms` milliseconds (fractions count; zero or less returns at once) without handling
-    /// events: the window neither redraws nor reacts meanwhile. It sleeps most of the time, so
-    /// it costs little processor time, and ends within microseconds of the time asked. For
-    /// pauses that keep the window alive, use a timer.
+    /// events: the window neither redraws nor reacts meanwhile, and no handler, timer or
+    /// binding runs. It sleeps most of the time, so it costs little processor time, and ends
+    /// within microseconds of the time asked. For pauses that keep the window alive, use a
+    /// timer. One thing gets through: a person closing the pool's window (where the program has
+    /// no "<Close>" handler) closes it within 50 ms, and the wait ends with WindowClosedError,
+    /// so that a program that only waits can be closed; a "<Close>" handler gets the request
+    /// at the next event pass instead. A wait on a pool whose window is closed already fails
+    /// with WindowClosedError at once.
     /// @ingroup events
     void wait(double ms) const;
 
     /// Writes the text with its lower-left corner at the agent's point, in the line colour
     /// (black when none) and the agent's font; with `width`, lines longer than that many pixels
-    /// are broken.
+    /// are broken. Texts are UTF-8; a text that is not UTF-8 is shown as ISO-8859-15, the form
+    /// read() gives, so `turtle.write(*turtle.read("Name?"))` shows the name as it was typed.
+    /// The same holds for every text the module shows: textsize(), buttons, titles, dialogs
+    /// and the texts of saved drawings.
     ///
     ///     turtle.write("Hello");
     /// @ingroup text
@@ -382,10 +390,18 @@ class Zib {
     std::pair<int, int> buttonsize(const std::string& text);
 
     /// Asks for one line of text in a modal dialog titled "Input" with the prompt `msg`: the
-    /// entered text as ISO-8859-15 bytes ("" for an empty entry), nothing on Cancel. A character
-    /// that ISO-8859-15 lacks throws zib::EncodingError.
+    /// entered text as ISO-8859-15 bytes, one per character ("" for an empty entry), nothing on
+    /// Cancel. write() and the other texts of the module show it as typed; for std::cout or a
+    /// file, toUTF8() makes UTF-8 of it. A character that ISO-8859-15 lacks (the Ł of "Łukasz")
+    /// throws zib::EncodingError.
     /// @ingroup dialogs
     std::optional<std::string> read(const std::string& msg = "");
+    /// ISO-8859-15 bytes, such as read() gives, as UTF-8, the form a terminal or a text file
+    /// expects:
+    ///
+    ///     std::cout << zib::Zib::toUTF8(*turtle.read("Your name?")) << "\n";
+    /// @ingroup dialogs
+    static std::string toUTF8(const std::string& latin9);
     /// Shows a modal message box of the type "info", "warning", "error" (OK: true), "question"
     /// (Yes: true, No: false) or "confirm" (OK: true, Cancel: false), in any letter case.
     /// Another type is refused with ZibError "Invalid messagetype %s" ("Invalid messagetype

@@ -24,7 +24,8 @@ namespace zib {
 /// does when a person closes the window. An input that fails (a key the display does not know)
 /// is noted in the report, and the others are still given before the save. A program that
 /// never calls ready() is saved when its pool's window goes, or as it stands when it calls
-/// exit().
+/// exit(). With a window check in the plan the grader sees the window before it closes
+/// (GradingPlan::windowCheck).
 ///
 /// The plan names every file the module writes under it; nothing in it is ever run.
 /// @ingroup pool
@@ -38,6 +39,7 @@ inline constexpr const char* GRADE_SWITCH = "ZIB_GRADE";
 ///     picture /tmp/grade/house.png
 ///     report /tmp/grade/report.txt
 ///     pace fast
+///     window-check 3
 ///     key Up
 ///     click -20 35.5 1
 ///     answer yes
@@ -74,6 +76,16 @@ struct GradingPlan {
     /// dialog no answer was left for (answered No, Cancel or OK), "failed TEXT" for an input or
     /// a save that failed. Empty for none.
     std::string report;
+    /// A descriptor the program inherits from its grader, a connected stream socket; -1 for
+    /// none. Once the drawing is saved and noted, the module writes one line on it, "window ID"
+    /// with ID the X window of the pool's canvas as the toolkit names it ("0x1a00004"), after
+    /// the X server has drawn everything the program asked of it. Then it waits, the window still
+    /// showing the drawing and no handler running, until the grader answers a line or closes the
+    /// socket: meanwhile the grader reads the window's pixels on a connection of its own. Each save
+    /// does so (a program whose pools call ready() in turn saves each). The
+    /// program goes on as it would have, without the check when the socket takes no line. A
+    /// number from 0 to 65535.
+    int windowCheck = -1;
     /// False: animations keep the program's own pace (to compare with a run as fast as
     /// possible).
     bool fast = true;
@@ -86,7 +98,8 @@ struct GradingPlan {
     /// The plan as the switch holds it. Refuses, with ZibError, a value that would not read
     /// back the same: a line end (LF or CR) in any text, a key that is no key symbol, a click
     /// button outside 1 to 5, a coordinate that is no finite number or lies farther than
-    /// Input::farthest from the origin, a drawing file whose name does not end in ".json".
+    /// Input::farthest from the origin, a window check outside 0 to 65535, a drawing file whose
+    /// name does not end in ".json".
     std::string text() const;
     /// Reads a plan from its text form; ZibError "The grading plan cannot be read: ..." names
     /// what is wrong. Whatever it reads, text() writes again: it refuses what text() refuses (a

@@ -109,7 +109,8 @@ class Pool {
     /// system shows one: the title bar, the task bar, the window switcher. Without a call the
     /// window keeps the toolkit's own icon; an embedded pool leaves its caller's window alone.
     /// A name holding a NUL character is refused with std::invalid_argument, a file Tk cannot
-    /// read fails with TkError; the icon stays as it was then.
+    /// read (or the empty name, which names none) fails with TkError; the icon stays as it was
+    /// then.
     ///
     ///     pool.seticon("turtle.png");
     void seticon(const std::string& filename);
@@ -174,7 +175,8 @@ class Pool {
     ///   "circle" (`"centre"`, `"radius"`, `"outline"`, `"fill"`, `"width"`), "dot" (a disc
     ///   in one colour: `"centre"`, `"diameter"`, `"colour"`; the diameter is the width given
     ///   to Zib::dot(), the disc shown one pixel wider), "text" (`"point"`, `"anchor"`,
-    ///   `"text"`, `"font"` with `"family"`, `"size"`, `"style"`, `"colour"`), "image"
+    ///   `"text"`, `"font"` with `"family"`, `"size"`, `"style"`, `"colour"`, and `"wrap"`, the
+    ///   width in pixels its lines are broken at, where they are), "image"
     ///   (`"point"`, `"anchor"`, `"width"`, `"height"`, and `"pixels"`, a checksum of its
     ///   pixels), "button" (`"point"`, `"anchor"`, `"text"`, `"font"`, `"colour"`,
     ///   `"background"`); items made through canvas() may also be "oval" (`"radii"`),
@@ -308,7 +310,10 @@ class Pool {
     /// and the handler is not called. That line, like the one for any handler that fails, names
     /// the sequence and the kind of event that arrived:
     /// `zib: error in event handler for "<Enter>" (Enter event): ...`; "<Enter>" is the pointer
-    /// coming in, the Enter key is "<Return>".
+    /// coming in, the Enter key is "<Return>". A sequence without angle brackets is typed text
+    /// to Tk: bound to a handler, a key's name such as "Up" runs it when U and then p are
+    /// typed, and listen() says so once on standard error:
+    /// `zib: "Up" binds typing U then p; the Up arrow key is "<Up>"`.
     /// @ingroup events
     void listen(const std::string& seq, PoolHandler func = {}, bool add = false);
     void _eventhandler(const TkEventFields& e, const PoolHandler& func);

@@ -8,7 +8,8 @@ namespace zib {
 /// The module's own refusal of an argument: what() is exactly the English message text, such as
 /// "'reed' is no valid color". A refused operation changes nothing. Failures of Tk itself (an
 /// unreadable image file, an event sequence Tk rejects, a closed window) arrive as zib::TkError
-/// instead.
+/// instead. Uncaught, it ends the program with its message as the one line
+/// "zib: 'reed' is no valid color" on standard error and exit status 1.
 ///
 ///     try { turtle.setcolor("reed"); } catch (const zib::ZibError& e) { std::puts(e.what()); }
 /// @ingroup pool

@@ -143,6 +143,9 @@ class TempDir {
     std::string path_;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string fileText(const std::string& file);
+
 // Writes a solid-colour GIF of the given size through Tk's own image writer.
 void writeGif(tk::App& app, const std::string& file, int width, int height,
               const std::string& color);

@@ -12,6 +12,7 @@
 #include "shared_values.hpp"
 #include "tcl_compat.hpp"
 #include "x_errors.hpp"
+#include "zib/tk/report_line.hpp"
 #include "zib/tk/tk_error.hpp"
 
 namespace zib::tk {
@@ -330,8 +331,9 @@ void App::reportBackgroundError(const std::string& message) {
     if (windowClosed) {
         return;
     }
-    std::cerr << "zib: error in event handler" << (context.empty() ? "" : " for " + context) << ": "
-              << message << std::endl;
+    std::cerr << "zib: error in event handler"
+              << (context.empty() ? "" : " for " + reportLine(context)) << ": "
+              << reportLine(message) << std::endl;
 }
 
 }  // namespace zib::tk

@@ -91,6 +91,13 @@ class App : public std::enable_shared_from_this<App> {
     // Tk's event loop, until every main window of the process is gone.
     void mainLoop();
 
+    // For a program that pauses without an event loop: lets the window manager's request to
+    // close the top-level window that holds `path` take effect as Tk's event loop would (the
+    // window goes), unless a handler of the program's takes that request over ("wm protocol");
+    // then, and for every other event, nothing happens: what arrived stays queued, in order,
+    // for the next event pass, and no timer or idle handler runs. True when the window went.
+    bool passCloseRequest(const std::string& path);
+
     // A command that runs `function`; `describe`, when given, names what a failure was
     // handling in the report of the event loop.
     Command createCommand(Command::Function function, Command::Describe describe = {});

@@ -7,7 +7,9 @@ namespace zib {
 
 /// A failure reported by Tcl/Tk itself (an unreadable image, a rejected event sequence, a
 /// destroyed window). It carries Tk's own message and is deliberately not a ZibError: the
-/// module's own refusals and the toolkit's failures stay distinguishable for callers.
+/// module's own refusals and the toolkit's failures stay distinguishable for callers. Uncaught
+/// (unless it is a WindowClosedError), it ends the program with exit status 1 and the one line
+/// "zib: toolkit error: " and the message on standard error.
 /// @ingroup pool
 class TkError : public std::runtime_error {
   public:

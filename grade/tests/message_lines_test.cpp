@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "grading.hpp"
+#include "readme_blocks.hpp"
+#include "saved_items.hpp"
+
+// What a pupil reads of a comparison with many differences: at most ten lines, a figure's
+// differences together (its circle or fill first), the rest of a figure counted in one line and
+// the rest of the drawing in a last one; the --json report keeps every difference.
+namespace zib::grade::testing {
+namespace {
+
+class MessageLines : public ::testing::Test {
+  protected:
+    TempDir dir;
+
+    ProcessResult compared(const nlohmann::json& reference, const nlohmann::json& pupil,
+                           const std::vector<std::string>& options = {}) {
+        std::ofstream(dir.file("reference.json")) << drawing(reference).dump();
+        std::ofstream(dir.file("pupil.json")) << drawing(pupil).dump();
+        std::vector<std::string> args = {"compare", dir.file("reference.json"),
+                                         dir.file("pupil.json")};
+        args.insert(args.end(), options.begin(), options.end());
+        return grade(args);
+    }
+};
+
+// A circle traced by 120 short moves where the reference has `circle()`, and twenty dots left
+// out: 141 differences.
+TEST_F(MessageLines, ManyDifferencesAreCountedAfterTenLines) {
+    Points traced;
+    for (int degree = 0; degree <= 360; degree += 3) {
+        const double a = degree * std::numbers::pi / 180;
+        traced.push_back({100 * std::cos(a), 100 * std::sin(a)});
+    }
+    nlohmann::json reference = {circle(0, 0, 100)};
+    for (int k = 0; k < 20; ++k) {
+        reference.push_back(dot(-190 + 19 * k, -180, 6));
+    }
+    const ProcessResult result = compared(reference, nlohmann::json::array({line(traced)}));
+    EXPECT_EQ(result.status, 1);
+    // As the README shows it, the picture's name aside.
+    std::ifstream in(std::string(ZIB_SOURCE_DIR) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<std::string> block = zib::testing::readmeBlock(readme, "compare-ten-lines");
+    ASSERT_FALSE(block.empty());
+    std::string shown;
+    for (std::size_t i = 1; i < block.size(); ++i) {
+        shown += block[i] + "\n";
+    }
+    const std::string name = "dots-compared.svg";
+    shown.replace(shown.find(name), name.size(), dir.file("pupil-compared.svg"));
+    EXPECT_EQ(result.output, shown);
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 12)
+        << "ten lines between the first and the last";
+
+    const ProcessResult json =
+        compared(reference, nlohmann::json::array({line(traced)}), {"--json"});
+    const nlohmann::json report = nlohmann::json::parse(json.output, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << json.output;
+    EXPECT_EQ(report["differences"].size(), 141u) << "every difference is data";
+    ASSERT_EQ(report["messages"].size(), 10u);
+    EXPECT_EQ(report["messages"][4], "and 117 more short lines along the circle");
+    EXPECT_EQ(report["counted"], 117 + 16);
+}
+
+TEST_F(MessageLines, AFiguresDifferencesComeTogether) {
+    // Two squares of lines apart; the left one lacks two sides and has a stray line at a
+    // corner, the right one lacks a side. The comparison finds what is missing first.
+    const Points left = {{-150, 0}, {-100, 0}, {-100, 50}, {-150, 50}, {-150, 0}};
+    const Points right = {{100, 0}, {150, 0}, {150, 50}, {100, 50}, {100, 0}};
+    const ProcessResult result =
+        compared({line(left), line(right)},
+                 {line({{-100, 0}, {-100, 50}}), line({{-150, 50}, {-150, 0}, {-180, -30}}),
+                  line({{100, 0}, {150, 0}, {150, 50}, {100, 50}})});
+    EXPECT_EQ(result.output.substr(0, result.output.find("The picture")),
+              "The drawing differs from the reference:\n"
+              "- the line from (-150, 0) to (-100, 0) is missing\n"
+              "- the line from (-100, 50) to (-150, 50) is missing\n"
+              "- there is an extra line from (-150, 0) to (-180, -30)\n"
+              "- the line from (100, 50) to (100, 0) is missing\n");
+}
+
+}  // namespace
+}  // namespace zib::grade::testing
