@@ -255,7 +255,7 @@ TEST(GradeClass, CirclesDrawnAsArcsOrMovesAreTheCircle) {
     const std::vector<Sun> verdicts = {
         {"arcs", "equal", 2, ""},
         {"disc", "equal", 2, ""},
-        {"hexagon", "differs", 1.05, "part of the circle at (0, 0) with radius 50 is missing"},
+        {"hexagon", "differs", 1.05, "there is an extra line from (48.3, 3) to (26.7, 40.3)"},
         {"moves", "equal", 2, ""},
         {"wide", "differs", 0.66, "there is an extra circle at (0, 0) with radius 53"},
     };
