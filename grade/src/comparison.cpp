@@ -1015,6 +1015,9 @@ class Comparer {
             refPaired_.push_back(p.has_value());
         }
         pupilPaired_ = taken;
+        if (!(tolerance_ > 0)) {
+            return;  // no strokes run along a curve within no tolerance: only the same item does
+        }
         const double closeness = std::max(tolerance_ / 10, 0.01);
         std::size_t left = piecesInAll;
         auto lay = [&](const std::vector<Round>& round, const std::vector<bool>& paired,
