@@ -11,12 +11,16 @@
 // KIND "orbit" is what a loop of moves of 100 px and turns of 123 degrees draws: the lines come
 // back to the same places every 120 moves, one over another. The pupil's drawing is the same,
 // in the opposite order.
+//
+// KIND "rings" is circles of radius 6 on a grid. The pupil's drawing has every tenth of them
+// drawn as a line through 13 points around it instead, and one in a hundred 5 px off.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +51,17 @@ struct Writer {
                         point(x + side, y) + ", " + point(x + side, y + side) + ", " +
                         point(x, y + side) +
                         R"(], "outline": "#000000", "fill": "#0000ff", "width": 1})");
+    }
+    void circle(double x, double y, double radius) {
+        items.push_back(R"({"kind": "circle", "centre": )" + point(x, y) + R"(, "radius": )" +
+                        num(radius) + R"(, "outline": "#000000", "fill": "", "width": 1})");
+    }
+    void polyline(const std::vector<std::pair<double, double>>& points) {
+        std::string item = R"({"kind": "line", "points": [)";
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            item += (k > 0 ? ", " : "") + point(points[k].first, points[k].second);
+        }
+        items.push_back(item + R"(], "colour": "#000000", "width": 1})");
     }
     void dot(double x, double y) {
         items.push_back(R"({"kind": "dot", "centre": )" + point(x, y) +
@@ -153,21 +168,44 @@ int orbit(long items, Writer& writer) {
     return 500;
 }
 
+int rings(long items, bool pupil, Writer& writer) {
+    constexpr double pi = 3.14159265358979323846, pitch = 20, radius = 6;
+    const long perSide = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(items))));
+    const double half = static_cast<double>(perSide) * pitch / 2;
+    for (long k = 0; k < items; ++k) {
+        const double x = static_cast<double>(k % perSide) * pitch - half;
+        const double y = static_cast<double>(k / perSide) * pitch - half;
+        if (pupil && k % 10 == 0) {
+            std::vector<std::pair<double, double>> around;
+            for (int step = 0; step <= 12; ++step) {
+                const double angle = 2 * pi * step / 12 + 1;
+                around.emplace_back(x + radius * std::cos(angle), y + radius * std::sin(angle));
+            }
+            writer.polyline(around);
+        } else {
+            writer.circle(x + (pupil && k % 100 == 3 ? 5 : 0), y, radius);
+        }
+    }
+    return static_cast<int>(2 * half) + 40;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string kind = argc == 5 ? argv[1] : "";
     const long items = argc == 5 ? std::strtol(argv[2], nullptr, 10) : 0;
     const std::string variant = argc == 5 ? argv[3] : "";
-    if ((kind != "fractal" && kind != "orbit") || items < 10 || items > 10'000'000 ||
-        (variant != "reference" && variant != "pupil")) {
-        std::cerr << "usage: zib-grade-bench-big-drawing fractal|orbit ITEMS reference|pupil "
+    if ((kind != "fractal" && kind != "orbit" && kind != "rings") || items < 10 ||
+        items > 10'000'000 || (variant != "reference" && variant != "pupil")) {
+        std::cerr << "usage: zib-grade-bench-big-drawing fractal|orbit|rings ITEMS reference|pupil "
                      "FILE\n";
         return 2;
     }
     Writer writer;
     const bool pupil = variant == "pupil";
-    const int size = kind == "fractal" ? fractal(items, pupil, writer) : orbit(items, writer);
+    const int size = kind == "fractal" ? fractal(items, pupil, writer)
+                     : kind == "rings" ? rings(items, pupil, writer)
+                                       : orbit(items, writer);
     writer.save(argv[4], size, pupil);
     return 0;
 }

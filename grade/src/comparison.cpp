@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "curve_pieces.hpp"
+#include "drawing_score.hpp"
 #include "joined_pieces.hpp"
 #include "spatial_grid.hpp"
 #include "wording.hpp"
@@ -123,7 +125,33 @@ struct Fill {
     std::vector<Point> corners;
     std::string colour;
     std::size_t item = 0;
+    std::string circle;  // a filled circle's words, its corners the ends of its pieces
 };
+
+// The corners of a ring's bounding box: the lowest and the highest.
+std::pair<Point, Point> boxOf(const std::vector<Point>& ring) {
+    if (ring.empty()) {
+        return {};
+    }
+    Point low = ring[0], high = ring[0];
+    for (const Point& p : ring) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    return {low, high};
+}
+
+// The middle of a ring's bounding box: two rings that are the same figure, or one that traces a
+// circle and the circle, have theirs within the tolerance.
+Point boxMiddle(const std::vector<Point>& ring) {
+    const auto [low, high] = boxOf(ring);
+    return (low + high) * 0.5;
+}
+
+Point boxSize(const std::vector<Point>& ring) {
+    const auto [low, high] = boxOf(ring);
+    return high - low;
+}
 
 // The middle of a ring's corners: two rings that are the same figure have theirs within the
 // tolerance.
@@ -210,7 +238,7 @@ std::vector<Fill> fillsOf(const Drawing& drawing, double tolerance) {
         if ((item.kind != "polygon" && item.kind != "rectangle") || item.fill.empty()) {
             continue;
         }
-        Fill fill{corners(item.points, tolerance), item.fill, k};
+        Fill fill{corners(item.points, tolerance), item.fill, k, ""};
         if (fill.corners.size() < 3) {
             continue;  // no inside to fill
         }
@@ -239,6 +267,29 @@ std::vector<Segment> sidesOf(const std::vector<Point>& ring) {
     return sides;
 }
 
+// Every stretch of the sides of `a` lies within `tolerance` of a side of `b`, and the other way
+// round: the rings run along each other, however many corners each has.
+bool sameOutline(const std::vector<Point>& a, const std::vector<Point>& b, double tolerance) {
+    auto covers = [tolerance](const std::vector<Point>& ring, const std::vector<Point>& by) {
+        const std::vector<Segment> sides = sidesOf(by);
+        SpatialGrid grid(SpatialGrid::cellFor(sides, tolerance));
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            grid.add(k, sides[k]);
+        }
+        for (const Segment& side : sidesOf(ring)) {
+            std::vector<Segment> near;
+            for (std::size_t k : grid.near(side, tolerance + reachBeyond)) {
+                near.push_back(sides[k]);
+            }
+            if (!uncovered(side, near, tolerance).empty()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return covers(a, b) && covers(b, a);
+}
+
 std::vector<Point> moved(std::vector<Point> points, Point by) {
     for (Point& p : points) {
         p = p + by;
@@ -252,11 +303,7 @@ Point ringCentre(const std::vector<Point>& ring) { return centreOf(sidesOf(ring)
 std::string figureWords(const std::vector<Point>& ring, double tolerance) {
     const std::string name = figureName(ring, tolerance);
     if (name == "square" || name == "rectangle") {
-        Point low = ring[0], high = ring[0];
-        for (const Point& p : ring) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-        }
+        const auto [low, high] = boxOf(ring);
         return name + " from " + point(low) + " to " + point(high);
     }
     std::string words = name + " with corners at ";
@@ -292,6 +339,48 @@ Mark placeMark(Mark::Side side, Point centre, double radius = 0) {
     return mark;
 }
 
+// A circle, an oval, an arc or a dot, as it shows: a dot and a circle filled in the colour of its
+// outline (or with none) are both discs, the same when they show as wide and in one colour.
+struct Round {
+    const Item* item = nullptr;
+    std::size_t index = 0;  // in the drawing
+    bool disc = false;
+    double size = 0;     // a disc's radius as shown, outline included; the item's rx otherwise
+    std::string colour;  // a disc's; the outline's otherwise
+};
+
+std::vector<Round> roundItemsOf(const Drawing& drawing) {
+    std::vector<Round> round;
+    for (std::size_t k = 0; k < drawing.items.size(); ++k) {
+        const Item& item = drawing.items[k];
+        if (item.kind != "circle" && item.kind != "oval" && item.kind != "dot" &&
+            item.kind != "arc") {
+            continue;
+        }
+        Round r{&item, k, false, item.rx, item.outline};
+        if (item.kind == "dot") {
+            // The disc shown is a pixel wider than the dot's diameter.
+            r.disc = true;
+            r.size = item.rx + 0.5;
+            r.colour = item.colour;
+        } else if (item.kind == "circle" && !item.fill.empty() &&
+                   (item.outline.empty() || item.outline == item.fill)) {
+            r.disc = true;
+            r.size = item.rx + (item.outline.empty() ? 0 : item.width / 2);
+            r.colour = item.fill;
+        }
+        round.push_back(std::move(r));
+    }
+    return round;
+}
+
+// A round item that may be drawn as strokes: a curve with an outline, without a fill unless it
+// is a circle (whose fill may be a figure's).
+bool tracedCurve(const Round& round) {
+    return !round.disc && round.item->kind != "dot" && !round.item->outline.empty() &&
+           (round.item->fill.empty() || round.item->kind == "circle");
+}
+
 // Pairs each element of `reference` with the first unpaired one of `pupil` that `same` accepts,
 // looked for among those `near` gives (all that `same` may accept, in order).
 template <typename T>
@@ -323,21 +412,28 @@ class Comparer {
     Comparison run() {
         refStrokes_ = strokesOf(reference_);
         pupilStrokes_ = strokesOf(pupil_);
+        // Figures of lines are looked for among lines and outlines, before curves join them.
         refSegments_ = segmentsOf(refStrokes_);
         pupilSegments_ = segmentsOf(pupilStrokes_);
+        pairRoundItems();
         refIndex_ = std::make_unique<StrokeIndex>(refStrokes_, tolerance_);
         pupilIndex_ = std::make_unique<StrokeIndex>(pupilStrokes_, tolerance_);
-        compareFills();
+        std::vector<KindTally> kinds;
+        kinds.push_back(compareFills());
         compareStrokes();
-        compareRoundItems();
-        comparePlacedItems("text");
-        comparePlacedItems("image");
-        comparePlacedItems("button");
-        compareBackground();
+        kinds.push_back(compareRoundItems());
+        kinds.push_back(strokes_);  // curves drawn as strokes and strokes as curves included
+        kinds.push_back(comparePlacedItems("text"));
+        KindTally placed = comparePlacedItems("image");
+        placed.add(comparePlacedItems("button"));
+        kinds.push_back(placed);
+        kinds.push_back(compareBackground());
         if (options_.withAgents) {
-            compareAgents();
+            kinds.push_back(compareAgents());
         }
         result_.differences.insert(result_.differences.begin(), first_.begin(), first_.end());
+        result_.matchedShare =
+            result_.equal() ? 1.0 : std::min(drawnShare(kinds), Comparison::mostWhenDiffering);
         return result_;
     }
 
@@ -363,32 +459,61 @@ class Comparer {
         first_.push_back({"moved", std::move(message), std::move(marks)});
     }
 
-    void compareFills() {
-        const std::vector<Fill> refFills = fillsOf(reference_, tolerance_);
-        const std::vector<Fill> pupilFills = fillsOf(pupil_, tolerance_);
+    // Filled figures, and filled circles laid over them: a circle's fill counts here only where
+    // it is the same as a figure's (a circle is compared as an item otherwise).
+    KindTally compareFills() {
+        std::vector<Fill> refFills = fillsOf(reference_, tolerance_);
+        std::vector<Fill> pupilFills = fillsOf(pupil_, tolerance_);
+        refFills.insert(refFills.end(), refCircleFills_.begin(), refCircleFills_.end());
+        pupilFills.insert(pupilFills.end(), pupilCircleFills_.begin(), pupilCircleFills_.end());
         std::vector<bool> taken(pupilFills.size(), false);
         std::vector<bool> done(refFills.size(), false);
         const SpatialGrid near = placeGrid(
-            pupilFills.size(), [&](std::size_t j) { return meanOf(pupilFills[j].corners); },
+            pupilFills.size(), [&](std::size_t j) { return boxMiddle(pupilFills[j].corners); },
             tolerance_);
         const auto partner = pairUp<Fill>(
             refFills, pupilFills, taken,
             [&](const Fill& a, const Fill& b) {
+                if (!a.circle.empty() || !b.circle.empty()) {
+                    // Boxes of one size first: looking along the outlines costs more.
+                    const Point sizeA = boxSize(a.corners), sizeB = boxSize(b.corners);
+                    return a.circle.empty() != b.circle.empty() &&
+                           std::abs(sizeA.x - sizeB.x) <= 2 * tolerance_ + reachBeyond &&
+                           std::abs(sizeA.y - sizeB.y) <= 2 * tolerance_ + reachBeyond &&
+                           sameOutline(a.corners, b.corners, tolerance_);
+                }
                 return sameRing(a.corners, b.corners, tolerance_);
             },
             done,
             [&](const Fill& fill) {
-                return near.near(meanOf(fill.corners), tolerance_ + reachBeyond);
+                return near.near(boxMiddle(fill.corners), tolerance_ + reachBeyond);
             });
+        KindTally tally;
+        for (std::size_t i = 0; i < refFills.size(); ++i) {
+            if (!refFills[i].circle.empty() && partner[i]) {
+                refCircleFilled_.insert(refFills[i].item);
+            }
+        }
+        for (std::size_t j = 0; j < pupilFills.size(); ++j) {
+            if (!pupilFills[j].circle.empty() && taken[j]) {
+                pupilCircleFilled_.insert(pupilFills[j].item);
+            }
+        }
         // Where the same figure may be elsewhere.
         const SpatialGrid centres = placeGrid(
             pupilFills.size(), [&](std::size_t j) { return ringCentre(pupilFills[j].corners); },
             tolerance_);
         for (std::size_t i = 0; i < refFills.size(); ++i) {
             const Fill& fill = refFills[i];
-            const std::string figure = figureWords(fill.corners, tolerance_);
+            if (!fill.circle.empty() && !partner[i]) {
+                continue;
+            }
+            tally.asked += 1;
+            const std::string figure =
+                fill.circle.empty() ? figureWords(fill.corners, tolerance_) : fill.circle;
             if (partner[i]) {
                 const Fill& theirs = pupilFills[*partner[i]];
+                tally.matched += sameColour(fill.colour, theirs.colour) ? 1 : 0;
                 if (!sameColour(fill.colour, theirs.colour)) {
                     add("fill",
                         "the " + figure + " is filled " + colourName(theirs.colour) + ", not " +
@@ -410,7 +535,8 @@ class Comparer {
                 centres.nearest(centre, [&](std::size_t j) -> std::optional<double> {
                     const Fill& theirs = pupilFills[j];
                     const Point by = ringCentre(theirs.corners) - centre;
-                    if (taken[j] || theirs.corners.size() != fill.corners.size() ||
+                    if (taken[j] || !theirs.circle.empty() ||
+                        theirs.corners.size() != fill.corners.size() ||
                         !sameRing(moved(fill.corners, by), theirs.corners, tolerance_)) {
                         return std::nullopt;
                     }
@@ -436,7 +562,11 @@ class Comparer {
                 continue;
             }
             const Fill& theirs = pupilFills[j];
+            if (!theirs.circle.empty()) {
+                continue;
+            }
             const std::string figure = figureWords(theirs.corners, tolerance_);
+            tally.extra += 1;
             if (refIndex_->covers(sidesOf(theirs.corners))) {
                 add("fill",
                     "the " + figure + " should not be filled (it is filled " +
@@ -448,6 +578,7 @@ class Comparer {
                     {fillMark(Mark::Side::extra, theirs.corners)});
             }
         }
+        return tally;
     }
 
     void compareStrokes() {
@@ -466,11 +597,21 @@ class Comparer {
         for (std::size_t k = 0; k < refStrokes_.size(); ++k) {
             const Stroke& stroke = refStrokes_[k];
             const Segment& s = stroke.segment;
-            asked += s.length();
             std::optional<StrokeOutcome>& outcome = outcomes[refIndex_->shownAs(k)];
             if (!outcome) {
                 outcome = strokeOutcome(stroke);
             }
+            if (const auto curve = refCurves_.find(stroke.item); curve != refCurves_.end()) {
+                Curve& traced = curve->second;
+                traced.length += s.length();
+                traced.unmatched += outcome->unmatched;
+                traced.addPieces(outcome->missing);
+                for (const auto& look : outcome->looks) {
+                    traced.otherwise = traced.otherwise ? traced.otherwise : look.second;
+                }
+                continue;
+            }
+            asked += s.length();
             if (!refQuiet_.contains(stroke.item)) {
                 missing.insert(missing.end(), outcome->missing.begin(), outcome->missing.end());
                 missingFrom.insert(missingFrom.end(), outcome->missing.size(), k);
@@ -488,6 +629,15 @@ class Comparer {
                 stretches =
                     uncovered(stroke.segment, refIndex_->segmentsNear(stroke.segment), tolerance_);
             }
+            if (const auto curve = pupilCurves_.find(stroke.item); curve != pupilCurves_.end()) {
+                Curve& traced = curve->second;
+                traced.length += stroke.segment.length();
+                for (const Stretch& stretch : *stretches) {
+                    traced.addPieces(
+                        {{stroke.segment.at(stretch.from), stroke.segment.at(stretch.to)}});
+                }
+                continue;
+            }
             for (const Stretch& stretch : *stretches) {
                 extraLength += stretch.to - stretch.from;
                 if (!pupilQuiet_.contains(stroke.item)) {
@@ -497,8 +647,7 @@ class Comparer {
                 }
             }
         }
-        const double whole = asked + extraLength;
-        result_.matchedShare = whole > 0 ? matched / whole : 1.0;
+        strokes_ = {asked, matched, extraLength};
 
         findMovedFigures(missing, missingFrom, extra, extraFrom);
         for (const Segment& piece : joined(missing, tolerance_)) {
@@ -509,22 +658,28 @@ class Comparer {
             if (look.pupil == nullptr) {
                 continue;
             }
-            std::string how;
-            if (!sameColour(look.pupil->colour, look.reference->colour)) {
-                how =
-                    colourName(look.pupil->colour) + ", not " + colourName(look.reference->colour);
-            }
-            if (std::abs(look.pupil->width - look.reference->width) >= 0.5) {
-                how += (how.empty() ? "" : ", and ") + number(look.pupil->width) +
-                       " px wide, not " + number(look.reference->width) + " px";
-            }
-            add("look", "the " + lineWords(look.piece) + " is " + how,
+            add("look",
+                "the " + lineWords(look.piece) + " is " + strokeHow(*look.pupil, *look.reference),
                 {segmentsMark(Mark::Side::missing, {look.piece})});
         }
         for (const Segment& piece : joined(extra, tolerance_)) {
             add("extra", "there is an extra " + lineWords(piece),
                 {segmentsMark(Mark::Side::extra, {piece})});
         }
+    }
+
+    // How a learner's stroke is drawn otherwise than the reference's: "red, not black, and 3 px
+    // wide, not 1 px".
+    std::string strokeHow(const Stroke& theirs, const Stroke& ours) const {
+        std::string how;
+        if (!sameColour(theirs.colour, ours.colour)) {
+            how = colourName(theirs.colour) + ", not " + colourName(ours.colour);
+        }
+        if (std::abs(theirs.width - ours.width) >= 0.5) {
+            how += (how.empty() ? "" : ", and ") + number(theirs.width) + " px wide, not " +
+                   number(ours.width) + " px";
+        }
+        return how;
     }
 
     // How much of a reference stroke is not drawn alike, what of that is not drawn at all and
@@ -789,64 +944,255 @@ class Comparer {
         return figureWords(corners(ring, tolerance_), tolerance_);
     }
 
-    // Circles, ovals, dots and arcs.
-    void compareRoundItems() {
-        auto collect = [](const Drawing& drawing) {
-            std::vector<Item> round;
-            for (const Item& item : drawing.items) {
-                if (item.kind == "circle" || item.kind == "oval" || item.kind == "dot" ||
-                    item.kind == "arc") {
-                    round.push_back(item);
+    // Items of one kind by their radii (and an arc's angles); a dot and a circle as discs.
+    bool sameRoundSize(const Round& a, const Round& b) const {
+        const double t = tolerance_;
+        const Item& x = *a.item;
+        const Item& y = *b.item;
+        if (x.kind != y.kind) {
+            return a.disc && b.disc && std::abs(a.size - b.size) <= t;
+        }
+        return std::abs(x.rx - y.rx) <= t && std::abs(x.ry - y.ry) <= t &&
+               std::abs(x.start - y.start) <= 1 && std::abs(x.extent - y.extent) <= 1;
+    }
+    bool sameRound(const Round& a, const Round& b) const {
+        return sameRoundSize(a, b) && distance(a.item->centre, b.item->centre) <= tolerance_;
+    }
+
+    static std::string roundWords(const Round& round) {
+        const Item& item = *round.item;
+        if (item.kind == "dot") {
+            return "dot at " + point(item.centre);
+        }
+        if (item.kind == "circle") {
+            return "circle at " + point(item.centre) + " with radius " + number(item.rx);
+        }
+        return item.kind + " at " + point(item.centre);
+    }
+
+    // What of a curve laid over the strokes as pieces is drawn: its length, what of it is not
+    // drawn alike (of the reference's) and the pieces of it not drawn at all (of the reference's)
+    // or drawn where the reference has nothing (of the learner's), with a learner's stroke that
+    // draws it otherwise.
+    struct Curve {
+        std::size_t round = 0;  // which of the drawing's round items
+        double length = 0, unmatched = 0, gone = 0;
+        std::vector<Segment> pieces;
+        const Stroke* otherwise = nullptr;
+        bool settled = false;  // judged as strokes, not as an item
+
+        void addPieces(const std::vector<Segment>& more) {
+            for (const Segment& piece : more) {
+                pieces.push_back(piece);
+                gone += piece.length();
+            }
+        }
+    };
+
+    // At most this many pieces for one curve, and for all of both drawings' curves together:
+    // a curve beyond them is compared as an item only.
+    static constexpr std::size_t piecesPerCurve = 4096;
+    static constexpr std::size_t piecesInAll = 1'000'000;
+
+    // Round items are paired with the same ones of the other drawing; the curves left over are
+    // laid over the strokes as short pieces within a tenth of the tolerance of the curve, so that
+    // a curve traced by moves or arcs, and moves or arcs traced by a curve, are found drawn.
+    void pairRoundItems() {
+        const auto place = [](const Round& round) { return round.item->centre; };
+        const auto same = [this](const Round& a, const Round& b) { return sameRound(a, b); };
+        refRound_ = shownOnly<Round>(roundItemsOf(reference_), same, place);
+        pupilRound_ = shownOnly<Round>(roundItemsOf(pupil_), same, place);
+        std::vector<bool> taken(pupilRound_.size(), false), done(refRound_.size(), false);
+        const SpatialGrid places = placeGrid(
+            pupilRound_.size(), [&](std::size_t j) { return pupilRound_[j].item->centre; },
+            tolerance_);
+        const auto partner =
+            pairUp<Round>(refRound_, pupilRound_, taken, same, done, [&](const Round& round) {
+                return places.near(round.item->centre, tolerance_ + reachBeyond);
+            });
+        refPaired_.clear();
+        for (const auto& p : partner) {
+            refPaired_.push_back(p.has_value());
+        }
+        pupilPaired_ = taken;
+        if (!(tolerance_ > 0)) {
+            return;  // no strokes run along a curve within no tolerance: only the same item does
+        }
+        const double closeness = std::max(tolerance_ / 10, 0.01);
+        std::size_t left = piecesInAll;
+        auto lay = [&](const std::vector<Round>& round, const std::vector<bool>& paired,
+                       std::vector<Stroke>& strokes, std::map<std::size_t, Curve>& curves,
+                       std::vector<Fill>& fills) {
+            for (std::size_t i = 0; i < round.size(); ++i) {
+                if (paired[i] || !tracedCurve(round[i])) {
+                    continue;
+                }
+                const Item& item = *round[i].item;
+                const std::vector<Segment> pieces =
+                    curvePieces(item, closeness, std::min(left, piecesPerCurve));
+                if (pieces.empty()) {
+                    continue;
+                }
+                left -= pieces.size();
+                curves[round[i].index].round = i;
+                if (!item.fill.empty()) {
+                    Fill fill{{}, item.fill, round[i].index, roundWords(round[i])};
+                    for (const Segment& piece : pieces) {
+                        fill.corners.push_back(piece.a);
+                    }
+                    fills.push_back(std::move(fill));
+                }
+                for (const Segment& piece : pieces) {
+                    strokes.push_back({piece, item.outline, item.width, round[i].index});
                 }
             }
-            return round;
         };
-        const std::vector<Item> ours = collect(reference_), theirs = collect(pupil_);
-        const double t = tolerance_;
-        auto sameSize = [t](const Item& a, const Item& b) {
-            return a.kind == b.kind && std::abs(a.rx - b.rx) <= t && std::abs(a.ry - b.ry) <= t &&
-                   std::abs(a.start - b.start) <= 1 && std::abs(a.extent - b.extent) <= 1;
-        };
-        auto same = [&](const Item& a, const Item& b) {
-            return sameSize(a, b) && distance(a.centre, b.centre) <= t;
-        };
-        auto words = [](const Item& item) {
-            if (item.kind == "dot") {
-                return "dot at " + point(item.centre);
+        lay(refRound_, refPaired_, refStrokes_, refCurves_, refCircleFills_);
+        lay(pupilRound_, pupilPaired_, pupilStrokes_, pupilCurves_, pupilCircleFills_);
+    }
+
+    // The round items of `round` that are neither paired nor judged as strokes, by kind and
+    // radius: whether one of them is alike to `like`, a curve.
+    class Leftovers {
+      public:
+        Leftovers(const Comparer& comparer, const std::vector<Round>& round,
+                  const std::vector<bool>& paired, const std::map<std::size_t, Curve>& curves)
+            : comparer_(comparer), round_(round) {
+            for (std::size_t i = 0; i < round.size(); ++i) {
+                const auto curve = curves.find(round[i].index);
+                if (!paired[i] && (curve == curves.end() || !curve->second.settled)) {
+                    bySize_[key(round[i], 0)].push_back(i);
+                }
             }
-            if (item.kind == "circle") {
-                return "circle at " + point(item.centre) + " with radius " + number(item.rx);
+        }
+        bool hasAlike(const Round& like) const {
+            for (int step = -1; step <= 1; ++step) {
+                const auto found = bySize_.find(key(like, step));
+                if (found != bySize_.end() &&
+                    std::any_of(found->second.begin(), found->second.end(), [&](std::size_t i) {
+                        return comparer_.sameRoundSize(like, round_[i]);
+                    })) {
+                    return true;
+                }
             }
-            return item.kind + " at " + point(item.centre);
+            return false;
+        }
+
+      private:
+        std::string key(const Round& round, int step) const {
+            const double bin = comparer_.tolerance_ + reachBeyond;
+            return round.item->kind + '\n' +
+                   std::to_string(
+                       static_cast<std::int64_t>(std::floor(std::min(round.item->rx / bin, 1e15))) +
+                       step);
+        }
+        const Comparer& comparer_;
+        const std::vector<Round>& round_;
+        std::unordered_map<std::string, std::vector<std::size_t>> bySize_;
+    };
+
+    // A curve drawn wholly as the other drawing's strokes is drawn; one drawn in part says what
+    // of it is missing or extra. One not drawn at all, or with one alike left over in the other
+    // drawing, is compared as an item: it is missing, extra or elsewhere.
+    void settleCurves() {
+        constexpr double nothing = 1e-6;
+        // A filled circle is drawn as strokes only where its fill is a figure's.
+        auto unfilled = [](const Round& round, const std::set<std::size_t>& filled) {
+            return round.item->fill.empty() || filled.contains(round.index);
         };
-        compareSets<Item>(
-            ours, theirs, same, sameSize,
-            [&](const Item& a, const Item& b) {
+        for (auto& [index, curve] : pupilCurves_) {
+            curve.settled =
+                curve.gone <= nothing && unfilled(pupilRound_[curve.round], pupilCircleFilled_);
+        }
+        const Leftovers pupilLeft(*this, pupilRound_, pupilPaired_, pupilCurves_);
+        for (auto& [index, curve] : refCurves_) {
+            const Round& round = refRound_[curve.round];
+            const Mark place = placeMark(Mark::Side::missing, round.item->centre, round.item->rx);
+            if (!unfilled(round, refCircleFilled_)) {
+                // compared as an item
+            } else if (curve.unmatched <= nothing) {
+                curve.settled = true;
+            } else if (curve.gone <= nothing && curve.otherwise != nullptr) {
+                const Stroke ours{{}, round.item->outline, round.item->width, index};
+                add("look", "the " + roundWords(round) + " is " + strokeHow(*curve.otherwise, ours),
+                    {place});
+                curve.settled = true;
+            } else if (!pupilLeft.hasAlike(round) && curve.gone < curve.length * 0.999) {
+                add("missing", "part of the " + roundWords(round) + " is missing",
+                    {segmentsMark(Mark::Side::missing, curve.pieces)});
+                curve.settled = true;
+            }
+            if (curve.settled) {
+                strokes_.add({curve.length, curve.length - curve.unmatched, 0});
+            }
+        }
+        const Leftovers refLeft(*this, refRound_, refPaired_, refCurves_);
+        for (auto& [index, curve] : pupilCurves_) {
+            const Round& round = pupilRound_[curve.round];
+            if (!curve.settled && unfilled(round, pupilCircleFilled_) && !refLeft.hasAlike(round) &&
+                curve.gone < curve.length * 0.999) {
+                add("extra", "there is an extra part of the " + roundWords(round),
+                    {segmentsMark(Mark::Side::extra, curve.pieces)});
+                curve.settled = true;
+            }
+            if (curve.settled) {
+                strokes_.extra += curve.gone;
+            }
+        }
+    }
+
+    // Circles, ovals, dots and arcs: those not judged as strokes.
+    KindTally compareRoundItems() {
+        settleCurves();
+        auto unsettled = [](const std::vector<Round>& round,
+                            const std::map<std::size_t, Curve>& curves) {
+            std::vector<Round> left;
+            for (const Round& r : round) {
+                const auto curve = curves.find(r.index);
+                if (curve == curves.end() || !curve->second.settled) {
+                    left.push_back(r);
+                }
+            }
+            return left;
+        };
+        return compareSets<Round>(
+            unsettled(refRound_, refCurves_), unsettled(pupilRound_, pupilCurves_),
+            [this](const Round& a, const Round& b) { return sameRound(a, b); },
+            [this](const Round& a, const Round& b) { return sameRoundSize(a, b); },
+            [&](const Round& ours, const Round& theirs) {
                 std::vector<std::string> how;
-                const std::string& ourColour = a.kind == "dot" ? a.colour : a.outline;
-                const std::string& theirColour = b.kind == "dot" ? b.colour : b.outline;
+                const Item& a = *ours.item;
+                const Item& b = *theirs.item;
+                // A dot and a circle as discs by their colours; items of one kind by their own.
+                const bool discs = a.kind != b.kind || a.kind == "dot";
+                const std::string& ourColour = discs ? ours.colour : a.outline;
+                const std::string& theirColour = discs ? theirs.colour : b.outline;
                 if (!sameColour(ourColour, theirColour)) {
                     how.push_back(colourName(theirColour) + ", not " + colourName(ourColour));
                 }
-                if (a.kind != "dot" && a.fill.empty() != b.fill.empty()) {
+                if (discs) {
+                    return how;
+                }
+                if (a.fill.empty() != b.fill.empty()) {
                     how.push_back(b.fill.empty()
                                       ? "not filled: it should be filled " + colourName(a.fill)
                                       : "filled " + colourName(b.fill) +
                                             ": it should not be filled");
-                } else if (a.kind != "dot" && !sameColour(a.fill, b.fill)) {
+                } else if (!sameColour(a.fill, b.fill)) {
                     how.push_back("filled " + colourName(b.fill) + ", not " + colourName(a.fill));
                 }
-                if (a.kind != "dot" && std::abs(a.width - b.width) >= 0.5) {
+                if (std::abs(a.width - b.width) >= 0.5) {
                     how.push_back(number(b.width) + " px wide, not " + number(a.width) + " px");
                 }
                 return how;
             },
-            words, [](const Item& item) { return item.centre; },
-            [](const Item& item) { return item.rx; }, [](const Item& item) { return item.kind; });
+            roundWords, [](const Round& round) { return round.item->centre; },
+            [](const Round& round) { return round.item->rx; },
+            [](const Round&) { return std::string("round"); });  // alike ones are of any kind
     }
 
     // Texts, pictures and push buttons: each stands at a point.
-    void comparePlacedItems(const std::string& kind) {
+    KindTally comparePlacedItems(const std::string& kind) {
         auto collect = [&](const Drawing& drawing) {
             std::vector<Item> placed;
             for (const Item& item : drawing.items) {
@@ -877,7 +1223,7 @@ class Comparer {
             }
             return "window at " + point(item.point);
         };
-        compareSets<Item>(
+        return compareSets<Item>(
             ours, theirs, same, alike,
             [&](const Item& a, const Item& b) {
                 std::vector<std::string> how;
@@ -903,16 +1249,19 @@ class Comparer {
         return font.family + " " + std::to_string(font.size) + " " + font.style;
     }
 
-    void compareBackground() {
-        if (!sameColour(reference_.background, pupil_.background)) {
-            add("colour",
-                "the background is " + colourName(pupil_.background) + ", not " +
-                    colourName(reference_.background),
-                {});
+    // A background of another colour counts as a kind of its own, wholly not as asked.
+    KindTally compareBackground() {
+        if (sameColour(reference_.background, pupil_.background)) {
+            return {};
         }
+        add("colour",
+            "the background is " + colourName(pupil_.background) + ", not " +
+                colourName(reference_.background),
+            {});
+        return {1, 0, 0};
     }
 
-    void compareAgents() {
+    KindTally compareAgents() {
         const double t = tolerance_;
         auto turned = [](double a, double b) {
             const double d = std::fmod(std::abs(a - b), 360.0);
@@ -923,7 +1272,7 @@ class Comparer {
             return alike(a, b) && distance(a.position, b.position) <= t &&
                    turned(a.heading, b.heading) <= 1;
         };
-        compareSets<Agent>(
+        return compareSets<Agent>(
             reference_.agents, pupil_.agents, same, alike,
             [&](const Agent& a, const Agent& b) {
                 std::vector<std::string> how;
@@ -944,36 +1293,45 @@ class Comparer {
             [](const Agent& agent) { return agent.shape; });
     }
 
+    // Of things drawn again over themselves, each shows once, as drawn last. The same ones stand
+    // within the tolerance of each other.
+    template <typename T>
+    std::vector<T> shownOnly(const std::vector<T>& all,
+                             const std::function<bool(const T&, const T&)>& same,
+                             const std::function<Point(const T&)>& place) const {
+        const SpatialGrid grid = placeGrid(
+            all.size(), [&](std::size_t k) { return place(all[k]); }, tolerance_);
+        std::vector<T> shown;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            const std::vector<std::size_t> near =
+                grid.near(place(all[k]), tolerance_ + reachBeyond);
+            if (std::none_of(near.begin(), near.end(), [&](std::size_t later) {
+                    return later > k && same(all[k], all[later]);
+                })) {
+                shown.push_back(all[k]);
+            }
+        }
+        return shown;
+    }
+
     // Things that match one to one: the same one is fine or looks otherwise (`how`), one alike
     // elsewhere (the nearest) has moved, the rest are missing or extra. Those alike have the
-    // same `kindOf`.
+    // same `kindOf`. Each of the reference's the same and looking alike counts as drawn as
+    // asked, each of the learner's that stands for none of the reference's as extra.
     template <typename T>
-    void compareSets(std::vector<T> ours, std::vector<T> theirs,
-                     const std::function<bool(const T&, const T&)>& same,
-                     const std::function<bool(const T&, const T&)>& alike,
-                     const std::function<std::vector<std::string>(const T&, const T&)>& how,
-                     const std::function<std::string(const T&)>& words,
-                     const std::function<Point(const T&)>& place,
-                     const std::function<double(const T&)>& radius,
-                     const std::function<std::string(const T&)>& kindOf) {
-        // One drawn again over itself shows once, as drawn last. The same ones stand within
-        // the tolerance of each other.
+    KindTally compareSets(std::vector<T> ours, std::vector<T> theirs,
+                          const std::function<bool(const T&, const T&)>& same,
+                          const std::function<bool(const T&, const T&)>& alike,
+                          const std::function<std::vector<std::string>(const T&, const T&)>& how,
+                          const std::function<std::string(const T&)>& words,
+                          const std::function<Point(const T&)>& place,
+                          const std::function<double(const T&)>& radius,
+                          const std::function<std::string(const T&)>& kindOf) {
         const double reach = tolerance_ + reachBeyond;
-        for (std::vector<T>* side : {&ours, &theirs}) {
-            const std::vector<T>& all = *side;
-            const SpatialGrid grid = placeGrid(
-                all.size(), [&](std::size_t k) { return place(all[k]); }, tolerance_);
-            std::vector<T> shown;
-            for (std::size_t k = 0; k < all.size(); ++k) {
-                const std::vector<std::size_t> near = grid.near(place(all[k]), reach);
-                if (std::none_of(near.begin(), near.end(), [&](std::size_t later) {
-                        return later > k && same(all[k], all[later]);
-                    })) {
-                    shown.push_back(all[k]);
-                }
-            }
-            *side = std::move(shown);
-        }
+        ours = shownOnly(ours, same, place);
+        theirs = shownOnly(theirs, same, place);
+        KindTally tally;
+        tally.asked = static_cast<double>(ours.size());
         std::vector<bool> taken(theirs.size(), false), done(ours.size(), false);
         const SpatialGrid places = placeGrid(
             theirs.size(), [&](std::size_t j) { return place(theirs[j]); }, tolerance_);
@@ -989,7 +1347,9 @@ class Comparer {
                 continue;
             }
             done[i] = true;
-            for (const std::string& difference : how(ours[i], theirs[*partner[i]])) {
+            const std::vector<std::string> differences = how(ours[i], theirs[*partner[i]]);
+            tally.matched += differences.empty() ? 1 : 0;
+            for (const std::string& difference : differences) {
                 add("look", "the " + words(ours[i]) + " is " + difference,
                     {placeMark(Mark::Side::missing, place(ours[i]), radius(ours[i]))});
             }
@@ -1022,10 +1382,12 @@ class Comparer {
         }
         for (std::size_t j = 0; j < theirs.size(); ++j) {
             if (!taken[j]) {
+                tally.extra += 1;
                 add("extra", "there is an extra " + words(theirs[j]),
                     {placeMark(Mark::Side::extra, place(theirs[j]), radius(theirs[j]))});
             }
         }
+        return tally;
     }
 
     const Drawing& reference_;
@@ -1035,6 +1397,15 @@ class Comparer {
     std::vector<Stroke> refStrokes_, pupilStrokes_;
     std::vector<Segment> refSegments_, pupilSegments_;
     std::unique_ptr<StrokeIndex> refIndex_, pupilIndex_;
+    // The round items as shown, whether each is the same as one of the other drawing's, and
+    // the curves among the rest laid over the strokes, by their index in the drawing.
+    std::vector<Round> refRound_, pupilRound_;
+    std::vector<bool> refPaired_, pupilPaired_;
+    std::map<std::size_t, Curve> refCurves_, pupilCurves_;
+    // Filled circles as figures, and those of them whose fill is the same as a figure's.
+    std::vector<Fill> refCircleFills_, pupilCircleFills_;
+    std::set<std::size_t> refCircleFilled_, pupilCircleFilled_;
+    KindTally strokes_;
     // Items whose outline a difference of their filled figure already names.
     std::set<std::size_t> refQuiet_, pupilQuiet_;
     std::vector<Difference> first_;

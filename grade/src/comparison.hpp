@@ -8,7 +8,9 @@
 
 // What differs between a reference drawing and a learner's: judged by what the drawings show,
 // not by how they were made. Strokes count by where they run, in whatever order, direction or
-// pieces they were drawn; filled figures by their corners, from whichever corner they start.
+// pieces they were drawn; filled figures by their corners, from whichever corner they start;
+// a circle, an oval or an arc without a fill by where it runs, drawn as one item or as strokes;
+// a dot and a circle filled in its own colour as discs of the width they show.
 namespace zib::grade {
 
 struct CompareOptions {
@@ -37,9 +39,14 @@ struct Difference {
 
 struct Comparison {
     std::vector<Difference> differences;
-    // The strokes' length drawn as asked, as a share of the reference's strokes and the
-    // learner's extra strokes together: 1 for drawings without strokes.
+    // How much of the reference is drawn as asked, from 0 to 1: of each kind that either drawing
+    // has (strokes by their length, curves drawn as strokes among them; filled figures; circles,
+    // ovals, arcs and dots; texts; pictures and buttons; a background of another colour; the
+    // agents where they count), what is drawn as asked as a share of what the reference has and
+    // the learner's extra ones together, the kinds weighing alike. 1 for equal drawings, at most
+    // mostWhenDiffering for any others.
     double matchedShare = 1;
+    static constexpr double mostWhenDiffering = 0.999;
     bool equal() const { return differences.empty(); }
 };
 

@@ -43,27 +43,28 @@ struct Verdict {
 };
 
 // What each pupil of grade/tests/class/house/pupils gets: "house" is worth 2 points, "door"
-// (the key d and a click at (50, 20)) 1 point.
+// (the key d and a click at (50, 20)) 1 point; a case that differs scores the share of its
+// points that compare's matched share gives.
 const std::vector<Verdict> houseVerdicts = {
     {"anna", "equal", "equal", 3, ""},
-    {"ben", "differs", "differs", 0, "is filled red, not blue"},
+    {"ben", "differs", "differs", 1.04, "is filled red, not blue"},
     {"carl", "equal", "equal", 3, ""},
     {"dora", "equal", "equal", 3, ""},  // a folder of three files
     {"emil", "did not compile", "did not compile", 0, "error: expected"},
     {"fritz", "did not run", "did not run", 0, "the program crashed (Aborted)"},
     {"greta", "timed out", "timed out", 0, "the program ran past the time limit of 5 s"},
-    {"hans", "differs", "differs", 0, "is filled green, not blue"},
-    {"ida", "differs", "differs", 0, "text \"<script>alert('Home')</script> & co\""},
-    {"jan", "equal", "differs", 2, "the dot at (50, 20) is missing"},
+    {"hans", "differs", "differs", 2.08, "is filled green, not blue"},
+    {"ida", "differs", "differs", 2.08, "text \"<script>alert('Home')</script> & co\""},
+    {"jan", "equal", "differs", 2.71, "the dot at (50, 20) is missing"},
     {"karl", "equal", "equal", 3, ""},
     {"lena", "equal", "equal", 3, ""},  // the agents do not count unless the case says so
-    {"mia", "equal", "differs", 2, "the dot at (50, 20) is at (70, 20) instead"},
+    {"mia", "equal", "differs", 2.75, "the dot at (50, 20) is at (70, 20) instead"},
     {"nils", "equal", "did not run", 2, "no door yet"},
     {"olga", "did not compile", "did not compile", 0, "undefined reference to"},
-    {"paul", "differs", "differs", 0, "5 px too far to the right"},
+    {"paul", "differs", "differs", 0.46, "5 px too far to the right"},
     {"quinn", "did not compile", "did not compile", 0, "quinn holds no source file"},
-    {"rosa", "equal", "differs", 2, "the line from (40, 0) to (40, 40) is missing"},
-    {"tom", "differs", "differs", 0, "there is an extra line from (150, 0) to (150, 60)"},
+    {"rosa", "equal", "differs", 2.71, "the line from (40, 0) to (40, 40) is missing"},
+    {"tom", "differs", "differs", 2.9, "there is an extra line from (150, 0) to (150, 60)"},
     {"victor", "did not compile", "did not compile", 0, "victor.cpp is a link"},
     {"zo\xC3\xAB & \"co\" <b>", "equal", "equal", 3, ""},
 };
@@ -222,7 +223,8 @@ void expectTeachersPage(const TempDir& dir, const std::string& report, const jso
     fs::create_directories(dir.file("profile-pupil"));
     BrowserPage own(report + "/pupils/ida.html", dir.file("profile-pupil"), 1000, 800);
     EXPECT_EQ(own.evaluate("document.querySelectorAll('section.case').length").get<int>(), 2);
-    EXPECT_EQ(own.evaluate("document.querySelector('p.pupil').textContent"), "ida: 0 of 3 points");
+    EXPECT_EQ(own.evaluate("document.querySelector('p.pupil').textContent"),
+              "ida: 2.08 of 3 points");
     expectPicturesShown(own, dir, report + "/pupils");
     EXPECT_TRUE(own.errors().empty()) << ::testing::PrintToString(own.errors());
 }
@@ -239,6 +241,44 @@ TEST(GradeClass, TheHouseClassGetsItsVerdictsInEveryFormAndOnItsPage) {
     expectVerdicts(results);
     expectDocumentedForms(dir, report);
     expectTeachersPage(dir, report, results);
+}
+
+// The sun (grade/tests/class/sun): a circle round the origin with a dot in its middle, worth 2
+// points, drawn as the reference does, as arcs, as short moves, with the dot as a filled circle,
+// or wrongly.
+TEST(GradeClass, CirclesDrawnAsArcsOrMovesAreTheCircle) {
+    struct Sun {
+        std::string pupil, status;
+        double score;
+        std::string said;
+    };
+    const std::vector<Sun> verdicts = {
+        {"arcs", "equal", 2, ""},
+        {"disc", "equal", 2, ""},
+        {"hexagon", "differs", 1.05, "there is an extra line from (48.3, 3) to (26.7, 40.3)"},
+        {"moves", "equal", 2, ""},
+        {"wide", "differs", 0.66, "there is an extra circle at (0, 0) with radius 53"},
+    };
+    TempDir dir;
+    const ProcessResult graded = grade({"class", classes + "/sun/exercise.json",
+                                        classes + "/sun/pupils", "--out", dir.file("report")},
+                                       {installedModule(dir)});
+    EXPECT_EQ(graded.status, 1) << graded.output;
+    const json results = json::parse(fileText(dir.file("report/report.json")));
+    ASSERT_EQ(results["pupils"].size(), verdicts.size()) << results.dump(1);
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+        const json& pupil = results["pupils"][i];
+        SCOPED_TRACE(verdicts[i].pupil);
+        EXPECT_EQ(pupil["pupil"], verdicts[i].pupil);
+        EXPECT_EQ(pupil["cases"][0]["status"], verdicts[i].status) << pupil.dump(1);
+        EXPECT_EQ(pupil["score"].get<double>(), verdicts[i].score) << pupil.dump(1);
+        const json& messages = pupil["cases"][0]["messages"];
+        EXPECT_EQ(messages.empty(), verdicts[i].said.empty()) << messages.dump(1);
+        if (!verdicts[i].said.empty()) {
+            EXPECT_NE(std::find(messages.begin(), messages.end(), verdicts[i].said), messages.end())
+                << messages.dump(1);
+        }
+    }
 }
 
 struct ExerciseFault {

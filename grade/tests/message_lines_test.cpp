@@ -33,8 +33,9 @@ class MessageLines : public ::testing::Test {
     }
 };
 
-// A circle traced by 120 short moves where the reference has `circle()`, and twenty dots left
-// out: 141 differences.
+// A circle traced by 120 short moves where the reference has `circle()`, compared with no
+// tolerance (so that the moves, a few hundredths of a pixel inside it, are not the circle), and
+// twenty dots left out: 141 differences.
 TEST_F(MessageLines, ManyDifferencesAreCountedAfterTenLines) {
     Points traced;
     for (int degree = 0; degree <= 360; degree += 3) {
@@ -45,7 +46,8 @@ TEST_F(MessageLines, ManyDifferencesAreCountedAfterTenLines) {
     for (int k = 0; k < 20; ++k) {
         reference.push_back(dot(-190 + 19 * k, -180, 6));
     }
-    const ProcessResult result = compared(reference, nlohmann::json::array({line(traced)}));
+    const ProcessResult result =
+        compared(reference, nlohmann::json::array({line(traced)}), {"--tolerance", "0"});
     EXPECT_EQ(result.status, 1);
     // As the README shows it, the picture's name aside.
     std::ifstream in(std::string(ZIB_SOURCE_DIR) + "/README.md");
@@ -63,7 +65,7 @@ TEST_F(MessageLines, ManyDifferencesAreCountedAfterTenLines) {
         << "ten lines between the first and the last";
 
     const ProcessResult json =
-        compared(reference, nlohmann::json::array({line(traced)}), {"--json"});
+        compared(reference, nlohmann::json::array({line(traced)}), {"--json", "--tolerance", "0"});
     const nlohmann::json report = nlohmann::json::parse(json.output, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << json.output;
     EXPECT_EQ(report["differences"].size(), 141u) << "every difference is data";

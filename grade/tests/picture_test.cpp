@@ -36,11 +36,14 @@ class ComparePicture : public ::testing::Test {
     TempDir dir;
 
     // The picture of the two drawings compared, as text; it has passed xmllint.
-    std::string pictureOf(const nlohmann::json& reference, const nlohmann::json& pupil) {
+    std::string pictureOf(const nlohmann::json& reference, const nlohmann::json& pupil,
+                          const std::vector<std::string>& options = {}) {
         std::ofstream(dir.file("reference.json")) << drawing(reference).dump();
         std::ofstream(dir.file("pupil.json")) << drawing(pupil).dump();
-        const ProcessResult result =
-            grade({"compare", dir.file("reference.json"), dir.file("pupil.json")});
+        std::vector<std::string> args = {"compare", dir.file("reference.json"),
+                                         dir.file("pupil.json")};
+        args.insert(args.end(), options.begin(), options.end());
+        const ProcessResult result = grade(args);
         EXPECT_EQ(result.status, 1) << result.output;
         const std::string svg = dir.file("pupil-compared.svg");
         const ProcessResult checked =
@@ -112,13 +115,15 @@ TEST_F(ComparePicture, FillsByTheEvenOddRuleAsTheWindowDoes) {
 }
 
 TEST_F(ComparePicture, AnExtraStrokeOnAMissingOneLeavesBothInSight) {
-    // A circle traced by short moves lies on the circle it should be: both stay visible.
+    // A circle traced by short moves lies on the circle it should be, and with no tolerance is
+    // not that circle: both stay visible.
     Points traced;
     for (int degree = 0; degree <= 360; degree += 3) {
         const double a = degree * std::numbers::pi / 180;
         traced.push_back({100 * std::cos(a), 100 * std::sin(a)});
     }
-    pictureOf(nlohmann::json::array({circle(0, 0, 100)}), nlohmann::json::array({line(traced)}));
+    pictureOf(nlohmann::json::array({circle(0, 0, 100)}), nlohmann::json::array({line(traced)}),
+              {"--tolerance", "0"});
     const zib::testing::Picture picture = rendered();
     const zib::testing::Pixel missing{0x15, 0x65, 0xc0}, extra{0xd3, 0x2f, 0x2f};
     int red = 0, blueOnIt = 0, blueBeside = 0;

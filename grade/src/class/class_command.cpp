@@ -260,7 +260,7 @@ ClassResults gradeAll(const Exercise& exercise, const std::vector<Submission>& s
             result.messages = compared.messages;
             result.overlay = relativeIfThere(overlay, out);
         }
-        result.score = result.status == CaseStatus::equal ? exerciseCase.points : 0;
+        result.score = caseScore(result.status, exerciseCase.points, result.matched);
         result.seconds = secondsSince(start);
     });
     return results;

@@ -1,5 +1,8 @@
 #include "class_results.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zib::grade {
 
 const char* statusText(CaseStatus status) {
@@ -16,6 +19,19 @@ const char* statusText(CaseStatus status) {
             return "equal";
     }
     return "";
+}
+
+double caseScore(CaseStatus status, double points, std::optional<double> matched) {
+    if (status == CaseStatus::equal) {
+        return points;
+    }
+    if (status != CaseStatus::differs || !matched || !(points > 0)) {
+        return 0;
+    }
+    const double share = std::clamp(*matched, 0.0, 1.0) * points;
+    // Rounded down to hundredths, and below all points even where those have more decimals.
+    const double score = std::floor(share * 100) / 100;
+    return score < points ? score : std::max(0.0, std::ceil(points * 100) / 100 - 0.01);
 }
 
 double PupilResult::score() const {

@@ -15,6 +15,11 @@ enum class CaseStatus { didNotCompile, didNotRun, timedOut, differs, equal };
 // "did not compile", "did not run", "timed out", "differs", "equal".
 const char* statusText(CaseStatus status);
 
+// What a case scores: all its points when the drawing is the same as the reference's; when it
+// differs, the share of them that compare's `matched` gives, rounded down to hundredths, so
+// always less than all; none when nothing was compared.
+double caseScore(CaseStatus status, double points, std::optional<double> matched);
+
 struct CaseResult {
     std::string name;  // the case's
     CaseStatus status = CaseStatus::didNotRun;

@@ -126,9 +126,12 @@ std::vector<std::string> firstLines(std::string_view text, std::size_t most) {
     return lines;
 }
 
-std::string pointsText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", std::round(value * 100) / 100);
+namespace {
+
+std::string decimalsText(double value, int decimals) {
+    char text[48];
+    const double scale = std::pow(10.0, decimals);
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::round(value * scale) / scale);
     std::string shown = text;
     while (shown.back() == '0') {
         shown.pop_back();
@@ -138,6 +141,12 @@ std::string pointsText(double value) {
     }
     return shown == "-0" ? "0" : shown;
 }
+
+}  // namespace
+
+std::string pointsText(double value) { return decimalsText(value, 2); }
+
+std::string shareText(double share) { return decimalsText(share, 3); }
 
 std::string pointsPhrase(double points) {
     return pointsText(points) + (pointsText(points) == "1" ? " point" : " points");

@@ -24,6 +24,9 @@ std::vector<std::string> firstLines(std::string_view text, std::size_t most);
 // A number as reports write it: at most two decimals, no trailing zeros ("2", "1.5", "0.67").
 std::string pointsText(double value);
 
+// A share from 0 to 1 as compare gives it: at most three decimals ("1", "0.999", "0.5").
+std::string shareText(double share);
+
 // "2 points", "1 point"; and a score out of points: "0 of 2 points".
 std::string pointsPhrase(double points);
 std::string scorePhrase(double score, double points);

@@ -45,7 +45,7 @@ std::string csvReport(const ClassResults& results) {
             csv += csvField(pupil.name) + "," + csvField(result.name) + "," +
                    statusText(result.status) + "," + pointsText(result.score) + "," +
                    pointsText(result.points) + "," +
-                   (result.matched ? pointsText(*result.matched) : "") + "," + csvField(messages) +
+                   (result.matched ? shareText(*result.matched) : "") + "," + csvField(messages) +
                    "\r\n";
         }
     }
