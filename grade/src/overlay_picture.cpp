@@ -175,6 +175,32 @@ class Overlay {
         body_ += "<polygon points=\"" + pointsOf(points) + "\"" + fillOf(fill, opacity) +
                  strokeOf(stroke) + "/>\n";
     }
+    // A round item as the window shows it: an arc of less than a whole turn as its part of the
+    // ellipse (with the lines to the centre of a pie slice, the straight side of a chord), any
+    // other as the whole ellipse.
+    void round(const Item& item, const std::string& fill, double opacity, const Stroke& stroke) {
+        const double extent = std::clamp(item.extent, -360.0, 360.0);
+        if (item.kind != "arc" || std::fabs(extent) >= 360) {
+            ellipse(item.centre, item.rx, item.ry, fill, opacity, stroke);
+            return;
+        }
+        // Angles counter-clockwise from the east, as in the pool (y up).
+        const int steps = std::max(8, static_cast<int>(std::ceil(std::fabs(extent) / 4)));
+        std::vector<Point> points;
+        if (item.style == "pieslice") {
+            points.push_back(item.centre);
+        }
+        for (int step = 0; step <= steps; ++step) {
+            const double angle = (item.start + extent * step / steps) * std::acos(-1.0) / 180;
+            points.push_back({item.centre.x + item.rx * std::cos(angle),
+                              item.centre.y + item.ry * std::sin(angle)});
+        }
+        if (item.style == "arc") {
+            polyline(points, stroke);  // an open curve holds no fill
+        } else {
+            polygon(points, fill, opacity, stroke);
+        }
+    }
     void ellipse(Point centre, double rx, double ry, const std::string& fill, double opacity,
                  const Stroke& stroke) {
         body_ += "<ellipse cx=\"" + num(x(centre.x)) + "\" cy=\"" + num(y(centre.y)) + "\" rx=\"" +
@@ -303,7 +329,7 @@ void drawReferenceFills(Overlay& overlay, const Drawing& drawing) {
         if (isFigure(item) && !item.fill.empty()) {
             overlay.polygon(cornersOf(item), lightGrey, 1, {});
         } else if (item.kind == "dot" || (isRound(item) && !item.fill.empty())) {
-            overlay.ellipse(item.centre, item.rx, item.ry, lightGrey, 1, {});
+            overlay.round(item, lightGrey, 1, {});
         } else if (item.kind == "image" || item.kind == "window") {
             overlay.rectangle(boxOf(item), lightGrey, 1, {});
         }
@@ -320,7 +346,7 @@ void drawReferenceLines(Overlay& overlay, const Drawing& drawing) {
         } else if (item.kind == "dot") {
             overlay.ellipse(item.centre, item.rx, item.ry, "", 1, {grey, 1});
         } else if (isRound(item) && !item.outline.empty()) {
-            overlay.ellipse(item.centre, item.rx, item.ry, "", 1, outline);
+            overlay.round(item, "", 1, outline);
         } else if (item.kind == "image" || item.kind == "window") {
             overlay.rectangle(boxOf(item), "", 1, {grey, 1});
         } else if (item.kind == "button") {
@@ -341,9 +367,8 @@ void drawPupilFills(Overlay& overlay, const Drawing& drawing) {
         } else if (item.kind == "dot") {
             overlay.ellipse(item.centre, item.rx, item.ry, paint(item.colour, lightGrey),
                             pupilFillOpacity, {});
-        } else if (isRound(item) && !item.fill.empty() && item.kind != "arc") {
-            overlay.ellipse(item.centre, item.rx, item.ry, paint(item.fill, lightGrey),
-                            pupilFillOpacity, {});
+        } else if (isRound(item) && !item.fill.empty()) {
+            overlay.round(item, paint(item.fill, lightGrey), pupilFillOpacity, {});
         } else if (item.kind == "button") {
             overlay.rectangle(boxOf(item), paint(item.fill, lightGrey), pupilFillOpacity, {});
         }

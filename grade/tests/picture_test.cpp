@@ -114,6 +114,22 @@ TEST_F(ComparePicture, FillsByTheEvenOddRuleAsTheWindowDoes) {
         << "a point of the star, in the pupil's red over the reference's grey";
 }
 
+TEST_F(ComparePicture, AnArcShowsOnlyItsPartOfTheEllipse) {
+    // A quarter pie slice, to the upper right of the centre: nothing of it in the other quarters.
+    const auto slice = [](const std::string& fill) {
+        return nlohmann::json{{"kind", "arc"},    {"centre", {0, 0}}, {"radius", 100},
+                              {"start", 0},       {"extent", 90},     {"style", "pieslice"},
+                              {"outline", black}, {"fill", fill},     {"width", 1}};
+    };
+    pictureOf(nlohmann::json::array({slice("#ffd700")}), nlohmann::json::array({slice("#ff0000")}));
+    const zib::testing::Picture picture = rendered();
+    EXPECT_TRUE(near(picture.at(px(40), py(40)), {255, 102, 102}))
+        << "inside the slice, in the pupil's red over the reference's grey";
+    for (const auto& [x, y] : {std::pair{-40, 40}, {-40, -40}, {40, -40}}) {
+        EXPECT_TRUE(near(picture.at(px(x), py(y)), picture_colours::white)) << x << ", " << y;
+    }
+}
+
 TEST_F(ComparePicture, AnExtraStrokeOnAMissingOneLeavesBothInSight) {
     // A circle traced by short moves lies on the circle it should be, and with no tolerance is
     // not that circle: both stay visible.
