@@ -65,7 +65,8 @@ TEST_F(AgentMaking, AnotherFontIsAskedForOnceWhoeverSetsIt) {
     EXPECT_EQ(firstCost.fontQuestions, 2) << "made, and asked what it actually is";
     EXPECT_EQ(secondCost.fontQuestions, 0);
     EXPECT_EQ(second.getfont(), first.getfont());
-    EXPECT_EQ(first.getfont().size, 15);
+    // The size the system has nearest to 15 (Windows gives Courier at 16).
+    EXPECT_NEAR(first.getfont().size, 15, 1);
 }
 
 }  // namespace

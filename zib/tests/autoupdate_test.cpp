@@ -364,10 +364,10 @@ TEST_F(Autoupdate, APictureSavedMeanwhileHoldsTheWholeDrawing) {
     square(pen, 100);
     pool.save(dir.file("square.png"));
     const Picture picture = readPicture(*pool.app(), dir.file("square.png"));
-    const int x0 = picture.width / 2, y0 = picture.height / 2;  // the origin
+    const int x0 = picture.width / 2, y0 = picture.height / 2;  // the origin, near enough
     for (const Point& side : {Point{50, 0}, Point{100, 50}, Point{50, 100}, Point{0, 50}}) {
-        EXPECT_EQ(picture.at(x0 + static_cast<int>(side.first), y0 - static_cast<int>(side.second)),
-                  black)
+        EXPECT_TRUE(holdsNear(picture, x0 + static_cast<int>(side.first),
+                              y0 - static_cast<int>(side.second), black))
             << side.first << ", " << side.second;
     }
 }

@@ -165,10 +165,10 @@ void drawUnderThePlan() {
     const std::string picture = detail::grading::plan()->drawing + ".own.png";
     pool.save(picture);
     const Picture saved = readPicture(*pool.app(), picture);
-    const int x0 = saved.width / 2, y0 = saved.height / 2;
+    const int x0 = saved.width / 2, y0 = saved.height / 2;  // the origin, near enough
     for (const Point& side : {Point{50, 0}, Point{100, 50}, Point{50, 100}, Point{0, 50}}) {
-        EXPECT_EQ(saved.at(x0 + static_cast<int>(side.first), y0 - static_cast<int>(side.second)),
-                  (Pixel{0, 0, 0}))
+        EXPECT_TRUE(holdsNear(saved, x0 + static_cast<int>(side.first),
+                              y0 - static_cast<int>(side.second), Pixel{0, 0, 0}))
             << side.first << ", " << side.second;
     }
     // A timer still fires while the program draws, though no step updates the window.

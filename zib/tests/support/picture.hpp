@@ -19,4 +19,19 @@ struct Picture {
     const Pixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
+// Whether the colour is within two pixels of (x, y): where a picture's origin is its middle
+// near enough (Windows centres the pool's origin two pixels further up and left).
+inline bool holdsNear(const Picture& picture, int x, int y, const Pixel& colour) {
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px >= 0 && py >= 0 && px < picture.width && py < picture.height &&
+                picture.at(px, py) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace zib::testing
