@@ -17,7 +17,11 @@ set(zib_pch_include "$ENV{DESTDIR}${zib_pch_dest}")
 # headers by, which g++'s messages then show: they are relative to the include folder
 # ("./zib/agent.hpp:278"), so that no path of the folder the install was made in (a package's
 # staging folder) is kept.
-# The file that includes it lies beside the headers only while it is compiled.
+# The file that includes it lies beside the headers only while it is compiled. Each install
+# compiles in a folder of its own, named for where it installs: installs into other prefixes at
+# the same time (the tests make several at once) never write the same .gch.
+string(MD5 zib_pch_key "${zib_pch_include}")
+set(ZIB_PCH_WORK "${ZIB_PCH_WORK}/${zib_pch_key}")
 file(MAKE_DIRECTORY "${ZIB_PCH_WORK}")
 set(zib_pch_source "${zib_pch_include}/zib-precompiled.hpp")
 file(WRITE "${zib_pch_source}" "#include \"zib/zib.hpp\"\n")
@@ -33,3 +37,4 @@ if(NOT zib_pch_result EQUAL 0)
 endif()
 file(INSTALL DESTINATION "${zib_pch_dest}/zib" TYPE FILE
      FILES "${ZIB_PCH_WORK}/zib.hpp.gch")
+file(REMOVE_RECURSE "${ZIB_PCH_WORK}")

@@ -367,7 +367,7 @@ class Zib {
     /// Writes the text with its lower-left corner at the agent's point, in the line colour
     /// (black when none) and the agent's font; with `width`, lines longer than that many pixels
     /// are broken. Texts are UTF-8; a text that is not UTF-8 is shown as ISO-8859-15, the form
-    /// read() gives, so `turtle.write(*turtle.read("Name?"))` shows the name as it was typed.
+    /// read() gives, so `pen.write(*pen.read("Name?"))` shows the name as it was typed.
     /// The same holds for every text the module shows: textsize(), buttons, titles, dialogs
     /// and the texts of saved drawings.
     ///
@@ -399,7 +399,7 @@ class Zib {
     /// ISO-8859-15 bytes, such as read() gives, as UTF-8, the form a terminal or a text file
     /// expects:
     ///
-    ///     std::cout << zib::Zib::toUTF8(*turtle.read("Your name?")) << "\n";
+    ///     std::cout << zib::Zib::toUTF8(*pen.read("Your name?")) << "\n";
     /// @ingroup dialogs
     static std::string toUTF8(const std::string& latin9);
     /// Shows a modal message box of the type "info", "warning", "error" (OK: true), "question"
