@@ -31,9 +31,9 @@ Item itemOf(Pool& pool, long long id) {
         item.coords.push_back(value.toDouble());
     }
     for (const tk::Obj& option : pool.canvas({"itemconfigure", id}).elements()) {
-        const std::vector<tk::Obj> spec = option.elements();
-        if (spec.at(0).str() != "-window") {
-            item.options.push_back(spec.at(0).str() + " " + spec.back().str());
+        const std::vector<tk::Obj> pair = option.elements();
+        if (pair.at(0).str() != "-window") {
+            item.options.push_back(pair.at(0).str() + " " + pair.back().str());
         }
     }
     return item;
