@@ -694,7 +694,7 @@ TEST_F(Listen, HostileModifierIsOnlyAName) {
 
 TEST(ListenLifetime, DestroyingThePoolCancelsItsTimers) {
     auto pool = std::make_unique<Pool>();
-    std::shared_ptr<tk::App> app = pool->app();
+    std::shared_ptr<tk::App> app = pool->app()->shared_from_this();
     CallLog log;
     pool->listen("<Timer>", log.handler("late"));
     pool->listen("<Control-Timer-100>", log.handler("late"));
