@@ -28,7 +28,9 @@ class ErasedFunction<R(Args...)> {
              std::copy_constructible<std::decay_t<F>> &&
              std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) ErasedFunction(F&& function) {
         using Target = std::decay_t<F>;
-        if constexpr (requires(const Target& f) { static_cast<bool>(f); }) {
+        // A function named as such is never null; any other function object may test false.
+        if constexpr (!std::is_function_v<std::remove_reference_t<F>> &&
+                      requires(const Target& f) { static_cast<bool>(f); }) {
             if (!static_cast<bool>(function)) {
                 return;
             }
