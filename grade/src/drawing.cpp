@@ -285,29 +285,55 @@ std::string positionOf(std::string_view text, std::size_t byte) {
     return "line " + count(line) + ", column " + count(column);
 }
 
-// Looks through the document before it is parsed into values: refuses it as soon as it nests
-// deeper than a drawing, or holds more items or more points than the limits (every list inside
-// an item counts as a point, its list of points too), so that what a hostile file makes in
-// memory stays bounded well below what its bytes would allow.
-class Survey : public nlohmann::json_sax<json> {
+// Reads the document in one pass: refuses it as soon as it nests deeper than a drawing, or
+// holds more items or more points than the limits (every list inside an item counts as a point,
+// its list of points too), so that what a hostile file makes in memory stays bounded well below
+// what its bytes would allow. The values are built as they come, except that each entry of the
+// document's list of items is made an Item as soon as it is read and its values are let go: what
+// is wrong with an item is kept until the document's own fields have been looked at, so that the
+// messages come in the same order as for a document read whole.
+class Reader : public nlohmann::json_sax<json> {
   public:
-    explicit Survey(std::string_view text) : text_(text) {}
+    explicit Reader(std::string_view text) : text_(text) {}
 
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool string(string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
-    bool key(string_t&) override { return true; }
-    bool start_object(std::size_t) override { return enter(); }
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return value(v); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t& v) override { return value(std::move(v)); }
+    bool binary(binary_t& v) override { return value(json::binary(std::move(v))); }
+    bool key(string_t& name) override {
+        if (depth_ == 1) {
+            nextIsItems_ = name == "items";
+            if (nextIsItems_) {
+                // The list of items named again starts afresh, as its values would.
+                itemsList_ = nullptr;
+                items_.clear();
+                itemError_.reset();
+                pointsLeft_ = DrawingLimits::points;
+            }
+        }
+        pending_ = &(*open_.back())[name];  // a name given twice keeps its last value
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        enter();
+        open_.push_back(place(json::object()));
+        return true;
+    }
     bool end_object() override { return leave(); }
     bool start_array(std::size_t) override {
         if (depth_ == 0) {
             refuse("it is a list, not a drawing's object");
         }
-        return enter();
+        enter();
+        const bool items = depth_ == 2 && nextIsItems_;
+        open_.push_back(place(json::array()));
+        if (items) {
+            itemsList_ = open_.back();
+        }
+        return true;
     }
     bool end_array() override { return leave(); }
     bool parse_error(std::size_t byte, const std::string&,
@@ -319,6 +345,16 @@ class Survey : public nlohmann::json_sax<json> {
         refuse("it is no JSON (" + positionOf(text_, byte) + ")");
     }
 
+    json& document() { return document_; }
+    // The items read, or what is wrong with the first that is not one.
+    std::vector<Item> items() {
+        if (itemError_) {
+            refuse(*itemError_);
+        }
+        return std::move(items_);
+    }
+    std::size_t pointsLeft() const { return pointsLeft_; }
+
   private:
     // Whatever stands in the document's lists counts as an item.
     void entry() {
@@ -327,15 +363,17 @@ class Survey : public nlohmann::json_sax<json> {
         }
     }
     // Inside an item, a dozen numbers and texts of its own and two for each point.
-    bool value() {
+    bool value(json v) {
         entry();
         if (depth_ >= 3 && ++values_ > 12 * DrawingLimits::items + 2 * DrawingLimits::points) {
             refuse("it holds more values than " + count(DrawingLimits::items) + " items and " +
                    count(DrawingLimits::points) + " points can have");
         }
+        place(std::move(v));
+        ended();
         return true;
     }
-    bool enter() {
+    void enter() {
         if (depth_ > deepest) {
             refuse("it nests lists and objects deeper than a drawing does");
         }
@@ -344,23 +382,56 @@ class Survey : public nlohmann::json_sax<json> {
             refuse("it holds more than the limit of " + count(DrawingLimits::points) + " points");
         }
         ++depth_;
-        return true;
     }
     bool leave() {
         --depth_;
+        open_.pop_back();
+        ended();
         return true;
+    }
+    // Puts a value where the document has it: the whole document, the next of a list, or the
+    // value of the name just read.
+    json* place(json v) {
+        if (open_.empty()) {
+            document_ = std::move(v);
+            return &document_;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        *pending_ = std::move(v);
+        return pending_;
+    }
+    // After a value: one that ends an entry of the list of items is made an Item.
+    void ended() {
+        if (depth_ != 2 || itemsList_ == nullptr || open_.back() != itemsList_) {
+            return;
+        }
+        if (!itemError_) {
+            try {
+                const std::string place = "items[" + count(items_.size()) + "]";
+                items_.push_back(itemOf(itemsList_->back(), place, pointsLeft_));
+            } catch (const DrawingError& error) {
+                itemError_ = error.what();  // the first that is no item is the one to name
+            }
+        }
+        itemsList_->erase(itemsList_->size() - 1);
     }
 
     std::string_view text_;
+    json document_;
+    std::vector<json*> open_;  // the objects and lists being read, innermost last
+    json* pending_ = nullptr;  // where the value of the name just read goes
+    json* itemsList_ = nullptr;
+    bool nextIsItems_ = false;
+    std::vector<Item> items_;
+    std::optional<std::string> itemError_;
+    std::size_t pointsLeft_ = DrawingLimits::points;
     int depth_ = 0;
     std::size_t entries_ = 0, lists_ = 0, values_ = 0;
 };
-
-json parsed(std::string_view text) {
-    Survey survey(text);
-    json::sax_parse(text.begin(), text.end(), &survey);
-    return json::parse(text.begin(), text.end());
-}
 
 // The end of a long file name, where the names of a class's drawings differ.
 std::string shownName(const std::string& file) {
@@ -433,7 +504,9 @@ Drawing drawingFromText(std::string_view text) {
     if (text.size() > DrawingLimits::bytes) {
         refuse("it is larger than the limit of " + count(DrawingLimits::bytes) + " bytes");
     }
-    const json document = parsed(text);
+    Reader reader(text);
+    json::sax_parse(text.begin(), text.end(), &reader);
+    const json& document = reader.document();
     if (!document.is_object()) {
         refuse("it is " + quoted(document) + ", not a drawing's object");
     }
@@ -446,13 +519,10 @@ Drawing drawingFromText(std::string_view text) {
     drawing.width = top.whole("width", 0, DrawingLimits::widest);
     drawing.height = top.whole("height", 0, DrawingLimits::widest);
     drawing.background = top.text("background");
-    const json& items = listOf(top, "items");
+    listOf(top, "items");
     const json& agents = listOf(top, "agents");
-    std::size_t pointsLeft = DrawingLimits::points;
-    drawing.items.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        drawing.items.push_back(itemOf(items[i], "items[" + count(i) + "]", pointsLeft));
-    }
+    drawing.items = reader.items();
+    std::size_t pointsLeft = reader.pointsLeft();
     drawing.agents.reserve(agents.size());
     for (std::size_t i = 0; i < agents.size(); ++i) {
         drawing.agents.push_back(agentOf(agents[i], "agents[" + count(i) + "]", pointsLeft));
