@@ -56,15 +56,6 @@ SpatialGrid::CellRange SpatialGrid::cellsOf(const Segment& s, double margin) con
     }
     range.x0 = cellIndex(minX);
     range.x1 = cellIndex(maxX);
-    // A wide margin makes a region of many rows in each column: a big circle's disc.
-    if ((maxX - minX) / cell_ > 2 && (maxY - minY) / cell_ > 2) {
-        double cells = 0;
-        for (std::int64_t x = range.x0; x <= range.x1 && cells <= mostCells; ++x) {
-            const auto [y0, y1] = rowsOf(range, x);
-            cells += static_cast<double>(y1 - y0 + 1);
-        }
-        range.everywhere = cells > mostCells;
-    }
     return range;
 }
 
