@@ -41,24 +41,42 @@ std::string quoted(const json& value) {
 
 std::string count(std::size_t n) { return std::to_string(n); }
 
+// Which entry of the drawing an object is, for the messages: "items[3]", and once its kind is
+// known "items[3] (line)"; nothing for the document's own fields. Put in words only when a
+// message needs them, not for each of a hundred thousand items read.
+struct Place {
+    std::string_view list;  // "items" or "agents"; empty for the document
+    std::size_t index = 0;
+    std::string_view kind;
+
+    std::string name() const { return std::string(list) + "[" + count(index) + "]"; }
+    // Before a field's name: "items[3] (line): ", "agents[0]: ", "".
+    std::string before() const {
+        if (list.empty()) {
+            return "";
+        }
+        return kind.empty() ? name() + ": " : name() + " (" + std::string(kind) + "): ";
+    }
+};
+
 // The fields of one object of the drawing, and where it is for the messages: "items[3] (line): "
 // before the field's name, "font." for those of an item's font.
 class Fields {
   public:
-    Fields(const json& object, std::string place, std::string parent = "")
-        : object_(object), place_(std::move(place)), parent_(std::move(parent)) {}
+    Fields(const json& object, Place place, std::string parent = "")
+        : object_(object), place_(place), parent_(std::move(parent)) {}
 
     bool has(const char* key) const { return object_.contains(key); }
 
     [[noreturn]] void wrong(const std::string& field, const json& value,
                             const std::string& what) const {
-        refuse(place_ + parent_ + field + " is " + quoted(value) + ", not " + what);
+        refuse(place_.before() + parent_ + field + " is " + quoted(value) + ", not " + what);
     }
 
     const json& at(const char* key) const {
         const auto found = object_.find(key);
         if (found == object_.end()) {
-            refuse(place_ + parent_ + key + " is missing");
+            refuse(place_.before() + parent_ + key + " is missing");
         }
         return *found;
     }
@@ -145,7 +163,8 @@ class Fields {
     }
 
     const json& object_;
-    std::string place_, parent_;
+    Place place_;
+    std::string parent_;
 };
 
 TextFont fontOf(const Fields& item) {
@@ -181,16 +200,18 @@ void figureOf(const Fields& fields, Item& item) {
     item.width = fields.size("width");
 }
 
-Item itemOf(const json& entry, const std::string& place, std::size_t& pointsLeft) {
+Item itemOf(const json& entry, std::size_t index, std::size_t& pointsLeft) {
+    Place place{"items", index, {}};
     if (!entry.is_object()) {
-        refuse(place + " is " + quoted(entry) + ", not an item");
+        refuse(place.name() + " is " + quoted(entry) + ", not an item");
     }
     Item item;
-    item.kind = Fields(entry, place + ": ").text("kind");
+    item.kind = Fields(entry, place).text("kind");
     if (std::find(kinds.begin(), kinds.end(), item.kind) == kinds.end()) {
-        refuse(place + ": kind is " + quoted(entry.at("kind")) + ", not a kind of item");
+        refuse(place.name() + ": kind is " + quoted(entry.at("kind")) + ", not a kind of item");
     }
-    const Fields fields(entry, place + " (" + item.kind + "): ");
+    place.kind = item.kind;
+    const Fields fields(entry, place);
     const std::string& kind = item.kind;
     if (kind == "line") {
         item.points = fields.points("points", pointsLeft);
@@ -244,11 +265,12 @@ Item itemOf(const json& entry, const std::string& place, std::size_t& pointsLeft
     return item;
 }
 
-Agent agentOf(const json& entry, const std::string& place, std::size_t& pointsLeft) {
+Agent agentOf(const json& entry, std::size_t index, std::size_t& pointsLeft) {
+    const Place place{"agents", index, {}};
     if (!entry.is_object()) {
-        refuse(place + " is " + quoted(entry) + ", not an agent");
+        refuse(place.name() + " is " + quoted(entry) + ", not an agent");
     }
-    const Fields fields(entry, place + ": ");
+    const Fields fields(entry, place);
     Agent agent;
     agent.shape = fields.text("shape");
     agent.position = fields.point("position");
@@ -411,8 +433,7 @@ class Reader : public nlohmann::json_sax<json> {
         }
         if (!itemError_) {
             try {
-                const std::string place = "items[" + count(items_.size()) + "]";
-                items_.push_back(itemOf(itemsList_->back(), place, pointsLeft_));
+                items_.push_back(itemOf(itemsList_->back(), items_.size(), pointsLeft_));
             } catch (const DrawingError& error) {
                 itemError_ = error.what();  // the first that is no item is the one to name
             }
@@ -510,7 +531,7 @@ Drawing drawingFromText(std::string_view text) {
     if (!document.is_object()) {
         refuse("it is " + quoted(document) + ", not a drawing's object");
     }
-    const Fields top(document, "");
+    const Fields top(document, Place{});
     const json& format = top.at("format");
     if (!format.is_number() || format.get<double>() != 1) {
         refuse("a drawing of format " + quoted(format) + ", not 1");
@@ -525,7 +546,7 @@ Drawing drawingFromText(std::string_view text) {
     std::size_t pointsLeft = reader.pointsLeft();
     drawing.agents.reserve(agents.size());
     for (std::size_t i = 0; i < agents.size(); ++i) {
-        drawing.agents.push_back(agentOf(agents[i], "agents[" + count(i) + "]", pointsLeft));
+        drawing.agents.push_back(agentOf(agents[i], i, pointsLeft));
     }
     return drawing;
 }
