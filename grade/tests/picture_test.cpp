@@ -107,6 +107,15 @@ TEST_F(ComparePicture, FramesTheTextThatIsMissingWhereTwoStandAtOnePoint) {
     EXPECT_NE(svg.find(frame), std::string::npos) << svg;
 }
 
+// Numbers to a hundredth, without trailing zeros, and a place a few thousandths left of the
+// picture's edge at 0, not "-0".
+TEST_F(ComparePicture, WritesNumbersToAHundredth) {
+    const std::string svg = pictureOf(
+        nlohmann::json::array(), nlohmann::json::array({line({{-200.004, 100}, {-149.5, 100}})}));
+    const char* mark = R"(<line x1="0" y1="144" x2="50.5" y2="144" stroke="#d32f2f")";
+    EXPECT_NE(svg.find(mark), std::string::npos) << svg;
+}
+
 TEST_F(ComparePicture, FillsByTheEvenOddRuleAsTheWindowDoes) {
     // A star of five lines crossing, filled: the window leaves the pentagon in its middle empty.
     Points star;
