@@ -119,8 +119,7 @@ void RingGrid::near(Point place, std::vector<std::size_t>& found) const {
             break;
         }
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    // Each circle is listed at one size of cells only, and once under each key: found once.
 }
 
 }  // namespace zib::grade

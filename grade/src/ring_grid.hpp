@@ -22,7 +22,7 @@ class RingGrid {
     // Made ready for near() once every circle is added.
     void finish();
     // Into `found` (emptied first): the circles whose ring may pass through `place`: all that
-    // do, perhaps some more, each once.
+    // do, perhaps some more, each once, in no particular order.
     void near(Point place, std::vector<std::size_t>& found) const;
 
   private:
