@@ -48,8 +48,9 @@ void RingGrid::add(std::size_t id, Point centre, double radius, double halfWidth
         everywhere_.push_back(id);
         return;
     }
-    // A little wider than the ring, past the rounding of what is worked out here.
-    const double slack = 1e-9 * (outer + cell);
+    // A little wider than the ring, past the rounding of what is worked out here (and of the
+    // cells' edges, far from the origin).
+    const double slack = 1e-9 * (outer + cell) + 1e-12 * (std::abs(centre.x) + std::abs(centre.y));
     const double far = outer + slack, close = radius - halfWidth - slack;
     const std::size_t before = cells_.size();
     for (std::int64_t x = indexOf(centre.x - far, cell); x <= indexOf(centre.x + far, cell); ++x) {
