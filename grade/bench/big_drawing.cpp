@@ -14,6 +14,11 @@
 //
 // KIND "rings" is circles of radius 6 on a grid. The pupil's drawing has every tenth of them
 // drawn as a line through 13 points around it instead, and one in a hundred 5 px off.
+//
+// KIND "hoops" is hard on the grouping of the messages: half as many circles as items, of radii
+// from 100 to 2,080 px, on a grid of 100 px, so that each lies over the middles of hundreds of
+// others. The pupil's drawing has them all in another colour, and a short line from each one's
+// middle: every item differs, and each line's ends lie within hundreds of circles and on dozens.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,9 +57,10 @@ struct Writer {
                         point(x, y + side) +
                         R"(], "outline": "#000000", "fill": "#0000ff", "width": 1})");
     }
-    void circle(double x, double y, double radius) {
+    void circle(double x, double y, double radius, const std::string& outline = "#000000") {
         items.push_back(R"({"kind": "circle", "centre": )" + point(x, y) + R"(, "radius": )" +
-                        num(radius) + R"(, "outline": "#000000", "fill": "", "width": 1})");
+                        num(radius) + R"(, "outline": ")" + outline +
+                        R"(", "fill": "", "width": 1})");
     }
     void polyline(const std::vector<std::pair<double, double>>& points) {
         std::string item = R"({"kind": "line", "points": [)";
@@ -189,22 +195,41 @@ int rings(long items, bool pupil, Writer& writer) {
     return static_cast<int>(2 * half) + 40;
 }
 
+int hoops(long items, bool pupil, Writer& writer) {
+    constexpr double pitch = 100;
+    const long circles = items / 2;
+    const long perSide = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(circles))));
+    const double half = static_cast<double>(perSide) * pitch / 2;
+    for (long k = 0; k < circles; ++k) {
+        const double x = static_cast<double>(k % perSide) * pitch - half;
+        const double y = static_cast<double>(k / perSide) * pitch - half;
+        writer.circle(x, y, 100 + static_cast<double>(k * 7 % 100) * 20,
+                      pupil ? "#ff0000" : "#000000");
+        if (pupil) {
+            const double angle = 0.1 * static_cast<double>(k);
+            writer.line(x, y, x + 20 * std::cos(angle), y + 20 * std::sin(angle));
+        }
+    }
+    return static_cast<int>(2 * half) + 40;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string kind = argc == 5 ? argv[1] : "";
     const long items = argc == 5 ? std::strtol(argv[2], nullptr, 10) : 0;
     const std::string variant = argc == 5 ? argv[3] : "";
-    if ((kind != "fractal" && kind != "orbit" && kind != "rings") || items < 10 ||
-        items > 10'000'000 || (variant != "reference" && variant != "pupil")) {
-        std::cerr << "usage: zib-grade-bench-big-drawing fractal|orbit|rings ITEMS reference|pupil "
-                     "FILE\n";
+    if ((kind != "fractal" && kind != "orbit" && kind != "rings" && kind != "hoops") ||
+        items < 10 || items > 10'000'000 || (variant != "reference" && variant != "pupil")) {
+        std::cerr << "usage: zib-grade-bench-big-drawing fractal|orbit|rings|hoops ITEMS "
+                     "reference|pupil FILE\n";
         return 2;
     }
     Writer writer;
     const bool pupil = variant == "pupil";
     const int size = kind == "fractal" ? fractal(items, pupil, writer)
                      : kind == "rings" ? rings(items, pupil, writer)
+                     : kind == "hoops" ? hoops(items, pupil, writer)
                                        : orbit(items, writer);
     writer.save(argv[4], size, pupil);
     return 0;

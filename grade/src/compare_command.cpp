@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "both_at_once.hpp"
 #include "checked_number.hpp"
 #include "command_line.hpp"
 #include "comparison.hpp"
@@ -82,10 +83,15 @@ int compareCommand(const std::vector<std::string>& args) {
     const Drawing reference = readDrawing(parsed.reference);
     const Drawing pupil = pupilRead.get();
     const Comparison comparison = compare(reference, pupil, parsed.options);
-    const MessageLines lines = messageLines(comparison, reference, pupil, parsed.options.tolerance);
-    // The picture's folder may be the learner's: never written through what lies there.
-    if (const auto failure =
-            writeFileWhole(parsed.picture, overlayPicture(reference, pupil, comparison))) {
+    MessageLines lines;
+    std::optional<std::string> failure;
+    bothAtOnce(
+        true, [&] { lines = messageLines(comparison, reference, pupil, parsed.options.tolerance); },
+        // The picture's folder may be the learner's: never written through what lies there.
+        [&] {
+            failure = writeFileWhole(parsed.picture, overlayPicture(reference, pupil, comparison));
+        });
+    if (failure) {
         throw std::runtime_error("cannot write " + parsed.picture + ": " + *failure);
     }
 

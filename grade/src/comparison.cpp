@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "both_at_once.hpp"
 #include "curve_pieces.hpp"
 #include "drawing_score.hpp"
 #include "joined_pieces.hpp"
@@ -416,8 +417,9 @@ class Comparer {
         refSegments_ = segmentsOf(refStrokes_);
         pupilSegments_ = segmentsOf(pupilStrokes_);
         pairRoundItems();
-        refIndex_ = std::make_unique<StrokeIndex>(refStrokes_, tolerance_);
-        pupilIndex_ = std::make_unique<StrokeIndex>(pupilStrokes_, tolerance_);
+        bothAtOnce(
+            big(), [&] { pupilIndex_ = std::make_unique<StrokeIndex>(pupilStrokes_, tolerance_); },
+            [&] { refIndex_ = std::make_unique<StrokeIndex>(refStrokes_, tolerance_); });
         std::vector<KindTally> kinds;
         kinds.push_back(compareFills());
         compareStrokes();
@@ -438,6 +440,9 @@ class Comparer {
     }
 
   private:
+    // Whether the drawings' strokes are many enough to pay for a thread of their own.
+    bool big() const { return refStrokes_.size() + pupilStrokes_.size() > 20'000; }
+
     static std::vector<Segment> segmentsOf(const std::vector<Stroke>& strokes) {
         std::vector<Segment> segments;
         for (const Stroke& stroke : strokes) {
@@ -804,10 +809,18 @@ class Comparer {
         if (missingFrom.empty() || extraFrom.empty()) {
             return;
         }
-        const std::vector<std::size_t> refGroup = touchingGroups(refSegments_, tolerance_);
-        const std::vector<std::size_t> pupilGroup = touchingGroups(pupilSegments_, tolerance_);
-        std::map<std::size_t, Figure> ours = figuresOf(refGroup, refSegments_);
-        std::map<std::size_t, Figure> theirs = figuresOf(pupilGroup, pupilSegments_);
+        std::vector<std::size_t> refGroup, pupilGroup;
+        std::map<std::size_t, Figure> ours, theirs;
+        bothAtOnce(
+            big(),
+            [&] {
+                pupilGroup = touchingGroups(pupilSegments_, tolerance_);
+                theirs = figuresOf(pupilGroup, pupilSegments_);
+            },
+            [&] {
+                refGroup = touchingGroups(refSegments_, tolerance_);
+                ours = figuresOf(refGroup, refSegments_);
+            });
         // The learner's figures with extra pieces, by their middles.
         std::vector<std::size_t> candidates;
         for (std::size_t e : extraFrom) {

@@ -41,24 +41,42 @@ std::string quoted(const json& value) {
 
 std::string count(std::size_t n) { return std::to_string(n); }
 
+// Which entry of the drawing an object is, for the messages: "items[3]", and once its kind is
+// known "items[3] (line)"; nothing for the document's own fields. Put in words only when a
+// message needs them, not for each of a hundred thousand items read.
+struct Place {
+    std::string_view list;  // "items" or "agents"; empty for the document
+    std::size_t index = 0;
+    std::string_view kind;
+
+    std::string name() const { return std::string(list) + "[" + count(index) + "]"; }
+    // Before a field's name: "items[3] (line): ", "agents[0]: ", "".
+    std::string before() const {
+        if (list.empty()) {
+            return "";
+        }
+        return kind.empty() ? name() + ": " : name() + " (" + std::string(kind) + "): ";
+    }
+};
+
 // The fields of one object of the drawing, and where it is for the messages: "items[3] (line): "
 // before the field's name, "font." for those of an item's font.
 class Fields {
   public:
-    Fields(const json& object, std::string place, std::string parent = "")
-        : object_(object), place_(std::move(place)), parent_(std::move(parent)) {}
+    Fields(const json& object, Place place, std::string parent = "")
+        : object_(object), place_(place), parent_(std::move(parent)) {}
 
     bool has(const char* key) const { return object_.contains(key); }
 
     [[noreturn]] void wrong(const std::string& field, const json& value,
                             const std::string& what) const {
-        refuse(place_ + parent_ + field + " is " + quoted(value) + ", not " + what);
+        refuse(place_.before() + parent_ + field + " is " + quoted(value) + ", not " + what);
     }
 
     const json& at(const char* key) const {
         const auto found = object_.find(key);
         if (found == object_.end()) {
-            refuse(place_ + parent_ + key + " is missing");
+            refuse(place_.before() + parent_ + key + " is missing");
         }
         return *found;
     }
@@ -145,7 +163,8 @@ class Fields {
     }
 
     const json& object_;
-    std::string place_, parent_;
+    Place place_;
+    std::string parent_;
 };
 
 TextFont fontOf(const Fields& item) {
@@ -181,16 +200,18 @@ void figureOf(const Fields& fields, Item& item) {
     item.width = fields.size("width");
 }
 
-Item itemOf(const json& entry, const std::string& place, std::size_t& pointsLeft) {
+Item itemOf(const json& entry, std::size_t index, std::size_t& pointsLeft) {
+    Place place{"items", index, {}};
     if (!entry.is_object()) {
-        refuse(place + " is " + quoted(entry) + ", not an item");
+        refuse(place.name() + " is " + quoted(entry) + ", not an item");
     }
     Item item;
-    item.kind = Fields(entry, place + ": ").text("kind");
+    item.kind = Fields(entry, place).text("kind");
     if (std::find(kinds.begin(), kinds.end(), item.kind) == kinds.end()) {
-        refuse(place + ": kind is " + quoted(entry.at("kind")) + ", not a kind of item");
+        refuse(place.name() + ": kind is " + quoted(entry.at("kind")) + ", not a kind of item");
     }
-    const Fields fields(entry, place + " (" + item.kind + "): ");
+    place.kind = item.kind;
+    const Fields fields(entry, place);
     const std::string& kind = item.kind;
     if (kind == "line") {
         item.points = fields.points("points", pointsLeft);
@@ -244,11 +265,12 @@ Item itemOf(const json& entry, const std::string& place, std::size_t& pointsLeft
     return item;
 }
 
-Agent agentOf(const json& entry, const std::string& place, std::size_t& pointsLeft) {
+Agent agentOf(const json& entry, std::size_t index, std::size_t& pointsLeft) {
+    const Place place{"agents", index, {}};
     if (!entry.is_object()) {
-        refuse(place + " is " + quoted(entry) + ", not an agent");
+        refuse(place.name() + " is " + quoted(entry) + ", not an agent");
     }
-    const Fields fields(entry, place + ": ");
+    const Fields fields(entry, place);
     Agent agent;
     agent.shape = fields.text("shape");
     agent.position = fields.point("position");
@@ -285,29 +307,55 @@ std::string positionOf(std::string_view text, std::size_t byte) {
     return "line " + count(line) + ", column " + count(column);
 }
 
-// Looks through the document before it is parsed into values: refuses it as soon as it nests
-// deeper than a drawing, or holds more items or more points than the limits (every list inside
-// an item counts as a point, its list of points too), so that what a hostile file makes in
-// memory stays bounded well below what its bytes would allow.
-class Survey : public nlohmann::json_sax<json> {
+// Reads the document in one pass: refuses it as soon as it nests deeper than a drawing, or
+// holds more items or more points than the limits (every list inside an item counts as a point,
+// its list of points too), so that what a hostile file makes in memory stays bounded well below
+// what its bytes would allow. The values are built as they come, except that each entry of the
+// document's list of items is made an Item as soon as it is read and its values are let go: what
+// is wrong with an item is kept until the document's own fields have been looked at, so that the
+// messages come in the same order as for a document read whole.
+class Reader : public nlohmann::json_sax<json> {
   public:
-    explicit Survey(std::string_view text) : text_(text) {}
+    explicit Reader(std::string_view text) : text_(text) {}
 
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool string(string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
-    bool key(string_t&) override { return true; }
-    bool start_object(std::size_t) override { return enter(); }
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return value(v); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t& v) override { return value(std::move(v)); }
+    bool binary(binary_t& v) override { return value(json::binary(std::move(v))); }
+    bool key(string_t& name) override {
+        if (depth_ == 1) {
+            nextIsItems_ = name == "items";
+            if (nextIsItems_) {
+                // The list of items named again starts afresh, as its values would.
+                itemsList_ = nullptr;
+                items_.clear();
+                itemError_.reset();
+                pointsLeft_ = DrawingLimits::points;
+            }
+        }
+        pending_ = &(*open_.back())[name];  // a name given twice keeps its last value
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        enter();
+        open_.push_back(place(json::object()));
+        return true;
+    }
     bool end_object() override { return leave(); }
     bool start_array(std::size_t) override {
         if (depth_ == 0) {
             refuse("it is a list, not a drawing's object");
         }
-        return enter();
+        enter();
+        const bool items = depth_ == 2 && nextIsItems_;
+        open_.push_back(place(json::array()));
+        if (items) {
+            itemsList_ = open_.back();
+        }
+        return true;
     }
     bool end_array() override { return leave(); }
     bool parse_error(std::size_t byte, const std::string&,
@@ -319,6 +367,16 @@ class Survey : public nlohmann::json_sax<json> {
         refuse("it is no JSON (" + positionOf(text_, byte) + ")");
     }
 
+    json& document() { return document_; }
+    // The items read, or what is wrong with the first that is not one.
+    std::vector<Item> items() {
+        if (itemError_) {
+            refuse(*itemError_);
+        }
+        return std::move(items_);
+    }
+    std::size_t pointsLeft() const { return pointsLeft_; }
+
   private:
     // Whatever stands in the document's lists counts as an item.
     void entry() {
@@ -327,15 +385,17 @@ class Survey : public nlohmann::json_sax<json> {
         }
     }
     // Inside an item, a dozen numbers and texts of its own and two for each point.
-    bool value() {
+    bool value(json v) {
         entry();
         if (depth_ >= 3 && ++values_ > 12 * DrawingLimits::items + 2 * DrawingLimits::points) {
             refuse("it holds more values than " + count(DrawingLimits::items) + " items and " +
                    count(DrawingLimits::points) + " points can have");
         }
+        place(std::move(v));
+        ended();
         return true;
     }
-    bool enter() {
+    void enter() {
         if (depth_ > deepest) {
             refuse("it nests lists and objects deeper than a drawing does");
         }
@@ -344,23 +404,55 @@ class Survey : public nlohmann::json_sax<json> {
             refuse("it holds more than the limit of " + count(DrawingLimits::points) + " points");
         }
         ++depth_;
-        return true;
     }
     bool leave() {
         --depth_;
+        open_.pop_back();
+        ended();
         return true;
+    }
+    // Puts a value where the document has it: the whole document, the next of a list, or the
+    // value of the name just read.
+    json* place(json v) {
+        if (open_.empty()) {
+            document_ = std::move(v);
+            return &document_;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        *pending_ = std::move(v);
+        return pending_;
+    }
+    // After a value: one that ends an entry of the list of items is made an Item.
+    void ended() {
+        if (depth_ != 2 || itemsList_ == nullptr || open_.back() != itemsList_) {
+            return;
+        }
+        if (!itemError_) {
+            try {
+                items_.push_back(itemOf(itemsList_->back(), items_.size(), pointsLeft_));
+            } catch (const DrawingError& error) {
+                itemError_ = error.what();  // the first that is no item is the one to name
+            }
+        }
+        itemsList_->erase(itemsList_->size() - 1);
     }
 
     std::string_view text_;
+    json document_;
+    std::vector<json*> open_;  // the objects and lists being read, innermost last
+    json* pending_ = nullptr;  // where the value of the name just read goes
+    json* itemsList_ = nullptr;
+    bool nextIsItems_ = false;
+    std::vector<Item> items_;
+    std::optional<std::string> itemError_;
+    std::size_t pointsLeft_ = DrawingLimits::points;
     int depth_ = 0;
     std::size_t entries_ = 0, lists_ = 0, values_ = 0;
 };
-
-json parsed(std::string_view text) {
-    Survey survey(text);
-    json::sax_parse(text.begin(), text.end(), &survey);
-    return json::parse(text.begin(), text.end());
-}
 
 // The end of a long file name, where the names of a class's drawings differ.
 std::string shownName(const std::string& file) {
@@ -433,11 +525,13 @@ Drawing drawingFromText(std::string_view text) {
     if (text.size() > DrawingLimits::bytes) {
         refuse("it is larger than the limit of " + count(DrawingLimits::bytes) + " bytes");
     }
-    const json document = parsed(text);
+    Reader reader(text);
+    json::sax_parse(text.begin(), text.end(), &reader);
+    const json& document = reader.document();
     if (!document.is_object()) {
         refuse("it is " + quoted(document) + ", not a drawing's object");
     }
-    const Fields top(document, "");
+    const Fields top(document, Place{});
     const json& format = top.at("format");
     if (!format.is_number() || format.get<double>() != 1) {
         refuse("a drawing of format " + quoted(format) + ", not 1");
@@ -446,16 +540,13 @@ Drawing drawingFromText(std::string_view text) {
     drawing.width = top.whole("width", 0, DrawingLimits::widest);
     drawing.height = top.whole("height", 0, DrawingLimits::widest);
     drawing.background = top.text("background");
-    const json& items = listOf(top, "items");
+    listOf(top, "items");
     const json& agents = listOf(top, "agents");
-    std::size_t pointsLeft = DrawingLimits::points;
-    drawing.items.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        drawing.items.push_back(itemOf(items[i], "items[" + count(i) + "]", pointsLeft));
-    }
+    drawing.items = reader.items();
+    std::size_t pointsLeft = reader.pointsLeft();
     drawing.agents.reserve(agents.size());
     for (std::size_t i = 0; i < agents.size(); ++i) {
-        drawing.agents.push_back(agentOf(agents[i], "agents[" + count(i) + "]", pointsLeft));
+        drawing.agents.push_back(agentOf(agents[i], i, pointsLeft));
     }
     return drawing;
 }

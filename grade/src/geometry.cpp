@@ -260,6 +260,7 @@ std::vector<std::size_t> touchingGroups(const std::vector<Segment>& segments, do
     // drawing's group at once, and only the first drawings are looked at.
     std::unordered_map<std::array<double, 4>, std::size_t, NumbersHash> first;
     SpatialGrid grid(SpatialGrid::cellFor(segments, tolerance));
+    std::vector<std::size_t> near;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const Segment& s = segments[i];
         const auto [at, added] = first.try_emplace({s.a.x, s.a.y, s.b.x, s.b.y}, i);
@@ -268,7 +269,8 @@ std::vector<std::size_t> touchingGroups(const std::vector<Segment>& segments, do
             continue;
         }
         const double reach = tolerance + 0.01;
-        for (std::size_t j : grid.near(s, reach)) {
+        grid.near(s, reach, near);
+        for (std::size_t j : near) {
             const Segment& t = segments[j];
             if (root(i) == root(j)) {
                 continue;  // together already

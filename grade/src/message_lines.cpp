@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
+#include <optional>
 
 #include "geometry.hpp"
-#include "spatial_grid.hpp"
+#include "ring_grid.hpp"
 
 namespace zib::grade {
 
@@ -40,8 +42,24 @@ struct Circle {
     std::size_t difference;
 };
 
+// How far off a circle a place still lies on it.
+double halfWidth(const Circle& circle, double tolerance) {
+    return tolerance + 0.02 * circle.radius;
+}
+
 bool onCircle(Point p, const Circle& circle, double tolerance) {
-    return std::abs(distance(p, circle.centre) - circle.radius) <= tolerance + 0.02 * circle.radius;
+    const double width = halfWidth(circle, tolerance);
+    // Most of the circles a grid finds near a place lie plainly off it: told apart without the
+    // root, with room for its rounding (and none where squares of tiny numbers lose digits).
+    const double dx = p.x - circle.centre.x, dy = p.y - circle.centre.y;
+    const double squared = dx * dx + dy * dy;
+    const double outer = circle.radius + width, inner = circle.radius - width;
+    constexpr double tiny = 1e-100;
+    if ((outer > tiny && squared > outer * outer * (1 + 1e-9)) ||
+        (inner > tiny && squared < inner * inner * (1 - 1e-9))) {
+        return false;
+    }
+    return std::abs(distance(p, circle.centre) - circle.radius) <= width;
 }
 
 bool onlyStrokes(const Difference& difference) {
@@ -107,17 +125,28 @@ std::vector<std::vector<std::size_t>> figures(const Comparison& comparison,
         }
     }
     if (!circles.empty()) {
-        SpatialGrid grid(64);
+        // By their rings: a line's end inside a big circle meets none of it.
+        RingGrid rings;
         for (std::size_t c = 0; c < circles.size(); ++c) {
-            grid.add(c, Segment{circles[c].centre, circles[c].centre},
-                     circles[c].radius * 1.02 + tolerance);
+            rings.add(c, circles[c].centre, circles[c].radius, halfWidth(circles[c], tolerance));
         }
+        rings.finish();
+        // The circles an end lies on, kept for the next end at the same place: the pieces of a
+        // line follow one another.
+        std::vector<std::size_t> found, on;
+        std::optional<Point> last;
         for (std::size_t k = 0; k < marked; ++k) {
             for (const Point& end : {segments[k].a, segments[k].b}) {
-                for (std::size_t c : grid.near(end, 0)) {
-                    if (onCircle(end, circles[c], tolerance)) {
-                        groups.join(circles[c].difference, owner[k]);
-                    }
+                if (!last || last->x != end.x || last->y != end.y) {
+                    rings.near(end, found);
+                    on.clear();
+                    std::copy_if(
+                        found.begin(), found.end(), std::back_inserter(on),
+                        [&](std::size_t c) { return onCircle(end, circles[c], tolerance); });
+                    last = end;
+                }
+                for (std::size_t c : on) {
+                    groups.join(circles[c].difference, owner[k]);
                 }
             }
         }

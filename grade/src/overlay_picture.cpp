@@ -1,11 +1,15 @@
 #include "overlay_picture.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <type_traits>
+#include <unordered_map>
 
 #include "shown_text.hpp"
+#include "spatial_grid.hpp"
 
 namespace zib::grade {
 
@@ -25,17 +29,45 @@ constexpr const char* extraDashes = "4 3";
 constexpr double pupilFillOpacity = 0.6;
 constexpr int legendHeight = 44;
 
+// A number of the picture, to a hundredth, without trailing zeros ("12.5", "0", "-3").
+void appendNumber(std::string& out, double value) {
+    char text[64];
+    const auto [end, failed] =
+        std::to_chars(text, text + sizeof text, std::abs(value) < 0.005 ? 0.0 : value,
+                      std::chars_format::fixed, 2);
+    const char* last = failed == std::errc() ? end : text;
+    while (last > text && last[-1] == '0') {
+        --last;
+    }
+    if (last > text && last[-1] == '.') {
+        --last;
+    }
+    out.append(text, static_cast<std::size_t>(last - text));
+}
+
 std::string num(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", std::abs(value) < 0.005 ? 0.0 : value);
-    std::string out = text;
-    while (out.back() == '0') {
-        out.pop_back();
-    }
-    if (out.back() == '.') {
-        out.pop_back();
-    }
+    std::string out;
+    appendNumber(out, value);
     return out;
+}
+
+// A number among the parts of put().
+struct Num {
+    double value;
+};
+
+// Appends texts and numbers to `out` in turn, without making each piece a string of its own:
+// the picture of a big drawing has hundreds of thousands of elements.
+template <typename... Parts>
+void put(std::string& out, const Parts&... parts) {
+    auto one = [&out](const auto& part) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(part)>, Num>) {
+            appendNumber(out, part.value);
+        } else {
+            out += part;
+        }
+    };
+    (one(parts), ...);
 }
 
 // A text as XML character data or attribute value: any text, since what XML cannot hold
@@ -160,20 +192,28 @@ class Overlay {
     double y(double poolY) const { return legendHeight + height_ / 2.0 - poolY; }
 
     void segment(const Segment& s, const Stroke& stroke) {
-        body_ += "<line x1=\"" + num(x(s.a.x)) + "\" y1=\"" + num(y(s.a.y)) + "\" x2=\"" +
-                 num(x(s.b.x)) + "\" y2=\"" + num(y(s.b.y)) + "\"" + strokeOf(stroke) +
-                 " stroke-linecap=\"" + (stroke.dashes ? "butt" : "round") + "\"/>\n";
+        put(body_, "<line x1=\"", Num{x(s.a.x)}, "\" y1=\"", Num{y(s.a.y)}, "\" x2=\"",
+            Num{x(s.b.x)}, "\" y2=\"", Num{y(s.b.y)}, "\"");
+        strokeOf(stroke);
+        put(body_, " stroke-linecap=\"", stroke.dashes ? "butt" : "round", "\"/>\n");
     }
     void polyline(const std::vector<Point>& points, const Stroke& stroke) {
-        body_ += "<polyline points=\"" + pointsOf(points) + "\" fill=\"none\"" + strokeOf(stroke) +
-                 " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+        body_ += "<polyline points=\"";
+        pointsOf(points);
+        body_ += "\" fill=\"none\"";
+        strokeOf(stroke);
+        body_ += " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
     }
     // A filled figure as the window fills it: by the even-odd rule, so that where its sides
     // cross (a star of five lines), the middle stays empty.
     void polygon(const std::vector<Point>& points, const std::string& fill, double opacity,
                  const Stroke& stroke) {
-        body_ += "<polygon points=\"" + pointsOf(points) + "\"" + fillOf(fill, opacity) +
-                 strokeOf(stroke) + "/>\n";
+        body_ += "<polygon points=\"";
+        pointsOf(points);
+        body_ += "\"";
+        fillOf(fill, opacity);
+        strokeOf(stroke);
+        body_ += "/>\n";
     }
     // A round item as the window shows it: an arc of less than a whole turn as its part of the
     // ellipse (with the lines to the centre of a pie slice, the straight side of a chord), any
@@ -203,14 +243,18 @@ class Overlay {
     }
     void ellipse(Point centre, double rx, double ry, const std::string& fill, double opacity,
                  const Stroke& stroke) {
-        body_ += "<ellipse cx=\"" + num(x(centre.x)) + "\" cy=\"" + num(y(centre.y)) + "\" rx=\"" +
-                 num(rx) + "\" ry=\"" + num(ry) + "\"" + fillOf(fill, opacity) + strokeOf(stroke) +
-                 "/>\n";
+        put(body_, "<ellipse cx=\"", Num{x(centre.x)}, "\" cy=\"", Num{y(centre.y)}, "\" rx=\"",
+            Num{rx}, "\" ry=\"", Num{ry}, "\"");
+        fillOf(fill, opacity);
+        strokeOf(stroke);
+        body_ += "/>\n";
     }
     void rectangle(const Box& box, const std::string& fill, double opacity, const Stroke& stroke) {
-        body_ += "<rect x=\"" + num(x(box.left)) + "\" y=\"" + num(y(box.top)) + "\" width=\"" +
-                 num(box.width) + "\" height=\"" + num(box.height) + "\"" + fillOf(fill, opacity) +
-                 strokeOf(stroke) + "/>\n";
+        put(body_, "<rect x=\"", Num{x(box.left)}, "\" y=\"", Num{y(box.top)}, "\" width=\"",
+            Num{box.width}, "\" height=\"", Num{box.height}, "\"");
+        fillOf(fill, opacity);
+        strokeOf(stroke);
+        body_ += "/>\n";
     }
     void cross(Point at, const Stroke& stroke) {
         segment({{at.x - 6, at.y - 6}, {at.x + 6, at.y + 6}}, stroke);
@@ -224,8 +268,8 @@ class Overlay {
         const double pad = item.kind == "button" ? 8 : 0;
         // The baseline lies a fifth of the line's height above its foot.
         const Point at{box.left + pad, box.top - box.height + pad / 2 + 0.24 * pixels};
-        body_ += "<text x=\"" + num(x(at.x)) + "\" y=\"" + num(y(at.y)) + "\" font-family=\"" +
-                 familyOf(item.font) + "\" font-size=\"" + num(pixels) + "\"";
+        put(body_, "<text x=\"", Num{x(at.x)}, "\" y=\"", Num{y(at.y)}, "\" font-family=\"",
+            familyOf(item.font), "\" font-size=\"", Num{pixels}, "\"");
         const std::string& style = item.font.style;
         if (style.find("bold") != std::string::npos) {
             body_ += " font-weight=\"bold\"";
@@ -233,7 +277,7 @@ class Overlay {
         if (style.find("italic") != std::string::npos) {
             body_ += " font-style=\"italic\"";
         }
-        body_ += " fill=\"" + colour + "\">" + escaped(item.text) + "</text>\n";
+        put(body_, " fill=\"", colour, "\">", escaped(item.text), "</text>\n");
     }
 
     void legend() {
@@ -282,27 +326,30 @@ class Overlay {
     }
 
   private:
-    std::string pointsOf(const std::vector<Point>& points) const {
-        std::string out;
-        for (const Point& p : points) {
-            out += (out.empty() ? "" : " ") + num(x(p.x)) + "," + num(y(p.y));
+    void pointsOf(const std::vector<Point>& points) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            put(body_, i > 0 ? " " : "", Num{x(points[i].x)}, ",", Num{y(points[i].y)});
         }
-        return out;
     }
-    static std::string fillOf(const std::string& fill, double opacity) {
+    void fillOf(const std::string& fill, double opacity) {
         if (fill.empty()) {
-            return " fill=\"none\"";
+            body_ += " fill=\"none\"";
+            return;
         }
-        return " fill=\"" + fill + "\" fill-rule=\"evenodd\"" +
-               (opacity < 1 ? " fill-opacity=\"" + num(opacity) + "\"" : std::string());
+        put(body_, " fill=\"", fill, "\" fill-rule=\"evenodd\"");
+        if (opacity < 1) {
+            put(body_, " fill-opacity=\"", Num{opacity}, "\"");
+        }
     }
-    static std::string strokeOf(const Stroke& stroke) {
+    void strokeOf(const Stroke& stroke) {
         if (stroke.colour.empty()) {
-            return " stroke=\"none\"";
+            body_ += " stroke=\"none\"";
+            return;
         }
-        return " stroke=\"" + stroke.colour + "\" stroke-width=\"" + num(stroke.width) + "\"" +
-               (stroke.dashes ? std::string(" stroke-dasharray=\"") + stroke.dashes + "\""
-                              : std::string());
+        put(body_, " stroke=\"", stroke.colour, "\" stroke-width=\"", Num{stroke.width}, "\"");
+        if (stroke.dashes) {
+            put(body_, " stroke-dasharray=\"", stroke.dashes, "\"");
+        }
     }
     // The family as one quoted name of CSS, then the generic family the viewer falls back on.
     static std::string familyOf(const TextFont& font) {
@@ -385,20 +432,42 @@ void drawPupilWords(Overlay& overlay, const Drawing& drawing) {
     }
 }
 
+// The texts, pictures and buttons of a drawing by the point they stand at, the first of those
+// at one point; made when a mark first asks.
+class PlacedItems {
+  public:
+    explicit PlacedItems(const Drawing& drawing) : drawing_(drawing) {}
+    const Item* at(Point place) {
+        if (!made_) {
+            for (const Item& item : drawing_.items) {
+                if (isPlaced(item)) {
+                    byPoint_.try_emplace({item.point.x, item.point.y}, &item);
+                }
+            }
+            made_ = true;
+        }
+        const auto found = byPoint_.find({place.x, place.y});
+        return found == byPoint_.end() ? nullptr : found->second;
+    }
+
+  private:
+    const Drawing& drawing_;
+    bool made_ = false;
+    std::unordered_map<std::array<double, 2>, const Item*, NumbersHash> byPoint_;
+};
+
 // A mark of a place: the box of the text, picture or button that stands exactly there in the
 // drawing of its side, else (an agent) a small cross.
-void drawPlace(Overlay& overlay, const Mark& mark, const Drawing& side, const Stroke& stroke) {
+void drawPlace(Overlay& overlay, const Mark& mark, PlacedItems& side, const Stroke& stroke) {
     if (mark.radius > 0) {
         overlay.ellipse(mark.centre, mark.radius, mark.radius, "", 1, stroke);
         return;
     }
-    for (const Item& item : side.items) {
-        if (isPlaced(item) && item.point.x == mark.centre.x && item.point.y == mark.centre.y) {
-            Box box = boxOf(item);
-            box = {box.left - 3, box.top + 3, box.width + 6, box.height + 6};
-            overlay.rectangle(box, "", 1, stroke);
-            return;
-        }
+    if (const Item* item = side.at(mark.centre)) {
+        Box box = boxOf(*item);
+        box = {box.left - 3, box.top + 3, box.width + 6, box.height + 6};
+        overlay.rectangle(box, "", 1, stroke);
+        return;
     }
     overlay.cross(mark.centre, stroke);
 }
@@ -408,6 +477,7 @@ void drawMarks(Overlay& overlay, const Comparison& comparison, Mark::Side side,
     const Stroke stroke = side == Mark::Side::missing
                               ? Stroke{missingColour, missingWidth, nullptr}
                               : Stroke{extraColour, extraWidth, extraDashes};
+    PlacedItems placed(drawing);
     for (const Difference& difference : comparison.differences) {
         for (const Mark& mark : difference.marks) {
             if (mark.side != side) {
@@ -417,7 +487,7 @@ void drawMarks(Overlay& overlay, const Comparison& comparison, Mark::Side side,
                 overlay.segment(s, stroke);
             }
             if (mark.place) {
-                drawPlace(overlay, mark, drawing, stroke);
+                drawPlace(overlay, mark, placed, stroke);
             }
         }
     }

@@ -43,7 +43,7 @@ double SpatialGrid::cellFor(const std::vector<Segment>& segments, double toleran
 }
 
 SpatialGrid::CellRange SpatialGrid::cellsOf(const Segment& s, double margin) const {
-    CellRange range;
+    CellRange range{s, margin};
     const double minX = std::min(s.a.x, s.b.x) - margin, maxX = std::max(s.a.x, s.b.x) + margin;
     const double minY = std::min(s.a.y, s.b.y) - margin, maxY = std::max(s.a.y, s.b.y) + margin;
     const bool reachable =
@@ -56,25 +56,29 @@ SpatialGrid::CellRange SpatialGrid::cellsOf(const Segment& s, double margin) con
     }
     range.x0 = cellIndex(minX);
     range.x1 = cellIndex(maxX);
-    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
-    for (std::int64_t x = range.x0; x <= range.x1; ++x) {
-        // Where the segment runs over this column, widened by the margin on every side: all
-        // points within the margin of the segment that lie in the column are in that range.
-        double y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
-        if (std::abs(dx) > 1e-12) {
-            const double left = static_cast<double>(x) * cell_ - margin;
-            const double right = static_cast<double>(x + 1) * cell_ + margin;
-            double t0 = std::clamp((left - s.a.x) / dx, 0.0, 1.0);
-            double t1 = std::clamp((right - s.a.x) / dx, 0.0, 1.0);
-            if (t0 > t1) {
-                std::swap(t0, t1);
-            }
-            y0 = std::min(s.a.y + t0 * dy, s.a.y + t1 * dy);
-            y1 = std::max(s.a.y + t0 * dy, s.a.y + t1 * dy);
-        }
-        range.rows.emplace_back(cellIndex(y0 - margin), cellIndex(y1 + margin));
-    }
     return range;
+}
+
+std::pair<std::int64_t, std::int64_t> SpatialGrid::rowsOf(const CellRange& range,
+                                                          std::int64_t x) const {
+    // Where the segment runs over this column, widened by the margin on every side: all points
+    // within the margin of the segment that lie in the column are in that range.
+    const Segment& s = range.s;
+    const double margin = range.margin;
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+    double y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
+    if (std::abs(dx) > 1e-12) {
+        const double left = static_cast<double>(x) * cell_ - margin;
+        const double right = static_cast<double>(x + 1) * cell_ + margin;
+        double t0 = std::clamp((left - s.a.x) / dx, 0.0, 1.0);
+        double t1 = std::clamp((right - s.a.x) / dx, 0.0, 1.0);
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        y0 = std::min(s.a.y + t0 * dy, s.a.y + t1 * dy);
+        y1 = std::max(s.a.y + t0 * dy, s.a.y + t1 * dy);
+    }
+    return {cellIndex(y0 - margin), cellIndex(y1 + margin)};
 }
 
 void SpatialGrid::add(std::size_t id, const Segment& region, double margin) {
@@ -90,8 +94,8 @@ void SpatialGrid::add(std::size_t id, const Segment& region, double margin) {
     });
 }
 
-std::vector<std::size_t> SpatialGrid::near(const Segment& s, double margin) const {
-    std::vector<std::size_t> found = everywhere_;
+void SpatialGrid::near(const Segment& s, double margin, std::vector<std::size_t>& found) const {
+    found.assign(everywhere_.begin(), everywhere_.end());
     const CellRange range = cellsOf(s, margin);
     if (range.everywhere) {
         for (const auto& [where, ids] : cells_) {
@@ -107,7 +111,6 @@ std::vector<std::size_t> SpatialGrid::near(const Segment& s, double margin) cons
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
 }
 
 }  // namespace zib::grade

@@ -42,7 +42,13 @@ class SpatialGrid {
     void add(std::size_t id, Point place) { add(id, Segment{place, place}); }
     // The things whose regions may come within `margin` of `s` (or of `place`): all that do,
     // perhaps some more.
-    std::vector<std::size_t> near(const Segment& s, double margin) const;
+    std::vector<std::size_t> near(const Segment& s, double margin) const {
+        std::vector<std::size_t> found;
+        near(s, margin, found);
+        return found;
+    }
+    // The same into `found` (emptied first), for searches made over and over.
+    void near(const Segment& s, double margin, std::vector<std::size_t>& found) const;
     std::vector<std::size_t> near(Point place, double margin) const {
         return near(Segment{place, place}, margin);
     }
@@ -55,9 +61,11 @@ class SpatialGrid {
 
   private:
     using Key = std::uint64_t;
+    // The cells a region meets, column by column.
     struct CellRange {
+        Segment s;
+        double margin = 0;
         std::int64_t x0 = 0, x1 = -1;
-        std::vector<std::pair<std::int64_t, std::int64_t>> rows;  // per column: y0, y1
         bool everywhere = false;
     };
     static Key key(std::int64_t x, std::int64_t y) {
@@ -65,6 +73,8 @@ class SpatialGrid {
                static_cast<std::uint32_t>(y);
     }
     CellRange cellsOf(const Segment& s, double margin) const;
+    // The rows of column x that the region meets: y0, y1.
+    std::pair<std::int64_t, std::int64_t> rowsOf(const CellRange& range, std::int64_t x) const;
     std::int64_t cellIndex(double value) const {
         return static_cast<std::int64_t>(std::floor(value / cell_));
     }
@@ -93,7 +103,7 @@ struct NumbersHash {
 template <typename Visit>
 void SpatialGrid::forCells(const CellRange& range, Visit visit) const {
     for (std::int64_t x = range.x0; x <= range.x1; ++x) {
-        const auto [y0, y1] = range.rows[static_cast<std::size_t>(x - range.x0)];
+        const auto [y0, y1] = rowsOf(range, x);
         for (std::int64_t y = y0; y <= y1; ++y) {
             visit(x, y);
         }

@@ -122,6 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"agent_position_missing",
                   "{" + top + R"(, "items": [], "agents": [{"shape": "arrow"}]})",
                   "agents[0]: position is missing"},
+        // The document's own fields are looked at before its items, wherever they stand; of a
+        // name given twice the last value counts.
+        Malformed{"width_after_a_wrong_item",
+                  R"({"items": [{"kind": "blob"}], "format": 1, "width": "200", "height": 200, )"
+                  R"("background": "#ffffff", "agents": []})",
+                  "width is \"200\", not a whole number from 0 to 100000"},
+        Malformed{"items_named_twice",
+                  "{" + top + R"(, "items": [{"kind": "blob"}], "agents": [], "items": [)" + line +
+                      ", 7]}",
+                  "items[1] is 7, not an item"},
+        Malformed{"items_named_again_as_no_list",
+                  "{" + top + R"(, "items": [)" + line + R"(], "agents": [], "items": {"a": [1]}})",
+                  "items is {\"a\":[1]}, not a list"},
         Malformed{"document_true", "true", "it is true, not a drawing's object"},
         Malformed{"nested_too_deep", drawingWith("[[[[[[[[[[]]]]]]]]]]"),
                   "it nests lists and objects deeper than a drawing does"},

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,43 @@ TEST_F(MessageLines, AFiguresDifferencesComeTogether) {
               "- the line from (-100, 50) to (-150, 50) is missing\n"
               "- there is an extra line from (-150, 0) to (-180, -30)\n"
               "- the line from (100, 50) to (100, 0) is missing\n");
+}
+
+// A line with an end on a circle that differs is of its figure, whatever the circle's size and
+// wherever round it the line ends, and one that lies within the circle but ends on no part of it
+// is not: the report has the lines first, but the circle's missing message comes right before
+// the line on its ring, after the line in the middle. A circle of a million pixels is looked for
+// by its ring, not its disc (of a billion cells of the grid).
+TEST_F(MessageLines, ALineEndingOnACircleOfAnySizeComesWithIt) {
+    struct Case {
+        const char* name;
+        double radius;
+    };
+    const Case cases[] = {{"middling", 900}, {"million", 1e6}, {"farthest", 9e8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The line in the middle, then 24 short ones outwards from all round the ring.
+        nlohmann::json lines = nlohmann::json::array({line({{0, 0}, {2, 3}})});
+        for (int k = 0; k < 24; ++k) {
+            const double angle = 0.1 + k * std::numbers::pi / 12;
+            auto at = [&](double distance) {
+                return std::array<double, 2>{std::round(distance * std::cos(angle) * 100) / 100,
+                                             std::round(distance * std::sin(angle) * 100) / 100};
+            };
+            lines.push_back(line({at(c.radius), at(c.radius + 4)}));
+        }
+        const ProcessResult result =
+            compared(nlohmann::json::array({circle(0, 0, c.radius)}), lines, {"--json"});
+        const nlohmann::json report = nlohmann::json::parse(result.output, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << result.output;
+        std::ostringstream radius;
+        radius << std::fixed << std::setprecision(0) << c.radius;
+        ASSERT_EQ(report["messages"].size(), 6u) << report["messages"];
+        EXPECT_EQ(report["messages"][0], "there is an extra line from (0, 0) to (2, 3)");
+        EXPECT_EQ(report["messages"][1],
+                  "the circle at (0, 0) with radius " + radius.str() + " is missing");
+        EXPECT_EQ(report["messages"][5], "and 21 more short lines along the circle");
+    }
 }
 
 }  // namespace

@@ -97,6 +97,25 @@ TEST_F(ComparePicture, ShowsTextsAsWordsAndFillsInTheirColours) {
     }
 }
 
+// A text that is missing is framed by its own box where another text stands at the same point
+// after it: the shorter "Hi" (two characters), not the longer one drawn over it.
+TEST_F(ComparePicture, FramesTheTextThatIsMissingWhereTwoStandAtOnePoint) {
+    const std::string svg = pictureOf({text(0, -30, "Hi"), text(0, -30, "Hello there")},
+                                      nlohmann::json::array({text(0, -30, "Hello there")}));
+    const char* frame =
+        R"(<rect x="197" y="251.8" width="28.4" height="25.2" fill="none" stroke="#1565c0" stroke-width="6"/>)";
+    EXPECT_NE(svg.find(frame), std::string::npos) << svg;
+}
+
+// Numbers to a hundredth, without trailing zeros, and a place a few thousandths left of the
+// picture's edge at 0, not "-0".
+TEST_F(ComparePicture, WritesNumbersToAHundredth) {
+    const std::string svg = pictureOf(
+        nlohmann::json::array(), nlohmann::json::array({line({{-200.004, 100}, {-149.5, 100}})}));
+    const char* mark = R"(<line x1="0" y1="144" x2="50.5" y2="144" stroke="#d32f2f")";
+    EXPECT_NE(svg.find(mark), std::string::npos) << svg;
+}
+
 TEST_F(ComparePicture, FillsByTheEvenOddRuleAsTheWindowDoes) {
     // A star of five lines crossing, filled: the window leaves the pentagon in its middle empty.
     Points star;
