@@ -207,6 +207,18 @@ Pixels shownArea(Pool& pool, const Drawing& drawing) {
 
 }  // namespace
 
+RenderingToolkit::RenderingToolkit() noexcept {
+    try {
+        app_ = tk::App::current();
+        // Hidden before it is ever shown: each drawing gets a window of its own.
+        app_->call({"wm", "withdraw", "."});
+    } catch (const std::exception&) {
+        app_.reset();
+    }
+}
+
+RenderingToolkit::~RenderingToolkit() = default;
+
 RenderedDrawing renderDrawing(const Drawing& drawing) {
     RenderedDrawing rendered;
     try {

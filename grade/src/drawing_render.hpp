@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "drawing.hpp"
@@ -8,7 +9,26 @@
 // A saved drawing drawn again, the way the module draws it: its items made anew on the canvas
 // of a pool of the grader's own, on the X server the program ran on, so that the same toolkit
 // and the same fonts give the same pixels.
+namespace zib::tk {
+class App;
+}
+
 namespace zib::grade {
+
+// The toolkit started ahead, on the X server that DISPLAY names, while the grader waits for
+// something else (the program's run): renderDrawing draws with it while it lives, and so does not
+// wait for the toolkit's start. Its main window is never shown. A toolkit that cannot start here
+// is left to renderDrawing to report. It goes before its X server does.
+class RenderingToolkit {
+  public:
+    RenderingToolkit() noexcept;
+    RenderingToolkit(const RenderingToolkit&) = delete;
+    RenderingToolkit& operator=(const RenderingToolkit&) = delete;
+    ~RenderingToolkit();
+
+  private:
+    std::shared_ptr<tk::App> app_;
+};
 
 struct RenderedDrawing {
     Pixels area;  // the drawing's area, its width x height, as the canvas shows it
