@@ -254,6 +254,9 @@ int runGraded(const RunOptions& options) {
     }
     std::string noWindow;
     const std::optional<Pixels> window = windowCheck.shown(noWindow);
+    if (display) {
+        display->askToEnd();  // the program's server has shown what it had to
+    }
     if (options.sandboxed) {
         sandbox::unwrapStatus(outcome.exitStatus, outcome.signal);
     }
@@ -349,10 +352,8 @@ int runGraded(const RunOptions& options) {
         }
     }
     toolkit.reset();  // before its server goes
-    for (PrivateDisplay* server : {display.get(), ownDisplay.get()}) {
-        if (server) {
-            server->askToEnd();
-        }
+    if (ownDisplay) {
+        ownDisplay->askToEnd();
     }
     ownDisplay.reset();
     display.reset();
