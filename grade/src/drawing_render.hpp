@@ -6,13 +6,14 @@
 #include "drawing.hpp"
 #include "window_pixels.hpp"
 
-// A saved drawing drawn again, the way the module draws it: its items made anew on the canvas
-// of a pool of the grader's own, on the X server the program ran on, so that the same toolkit
-// and the same fonts give the same pixels.
 namespace zib::tk {
 class App;
 }
 
+// A saved drawing drawn again, the way the module draws it: its items made anew on the canvas
+// of a pool of the grader's own, on an X server like the one the program ran on (the same kind
+// of virtual server, or the same display), so that the same toolkit and the same fonts give the
+// same pixels.
 namespace zib::grade {
 
 // The toolkit started ahead, on the X server that DISPLAY names, while the grader waits for
