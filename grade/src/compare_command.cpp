@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "checked_number.hpp"
+#include "command_line.hpp"
 #include "comparison.hpp"
 #include "drawing.hpp"
 #include "message_lines.hpp"
@@ -34,16 +35,11 @@ struct CompareArguments {
 CompareArguments parse(const std::vector<std::string>& args) {
     CompareArguments parsed;
     std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw UsageError(arg + " needs a value");
-            }
-            return args[++i];
-        };
+    CommandLine line(args);
+    while (line.next()) {
+        const std::string& arg = line.word();
         if (arg == "--tolerance") {
-            const std::string& text = value();
+            const std::string& text = line.value();
             const std::optional<double> tolerance = numberIn(text, 0, 1000);
             if (!tolerance) {
                 throw UsageError("--tolerance takes a number of pixels from 0 to 1000, not \"" +
@@ -57,9 +53,9 @@ CompareArguments parse(const std::vector<std::string>& args) {
         } else if (arg == "--json") {
             parsed.json = true;
         } else if (arg == "--picture") {
-            parsed.picture = value();
-        } else if (arg.rfind("--", 0) == 0) {
-            throw UsageError("unknown option \"" + arg + "\"");
+            parsed.picture = line.value();
+        } else if (line.isOption()) {
+            line.refuseOption();
         } else {
             files.push_back(arg);
         }

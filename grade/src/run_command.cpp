@@ -17,6 +17,7 @@
 
 #include "checked_number.hpp"
 #include "child_process.hpp"
+#include "command_line.hpp"
 #include "drawing_render.hpp"
 #include "interruption.hpp"
 #include "kept_output.hpp"
@@ -74,31 +75,25 @@ GradingPlan::Input clickAt(const std::string& text) {
 
 RunOptions parse(const std::vector<std::string>& args) {
     RunOptions options;
-    std::size_t i = 0;
-    auto value = [&](const std::string& option) -> const std::string& {
-        if (i + 1 >= args.size()) {
-            throw UsageError(option + " needs a value");
-        }
-        return args[++i];
-    };
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+    CommandLine line(args);
+    while (line.next()) {
+        const std::string& arg = line.word();
         if (arg == "--") {
-            options.program.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+            options.program = line.rest();
             break;
         }
         if (arg == "--keys") {
-            std::stringstream keys(value(arg));
+            std::stringstream keys(line.value());
             for (std::string key; keys >> key;) {
                 checkKeyName(key);
                 options.plan.inputs.push_back({GradingPlan::Input::Kind::key, key});
             }
         } else if (arg == "--click") {
-            options.plan.inputs.push_back(clickAt(value(arg)));
+            options.plan.inputs.push_back(clickAt(line.value()));
         } else if (arg == "--answer") {
-            options.plan.answers.push_back(value(arg));
+            options.plan.answers.push_back(line.value());
         } else if (arg == "--timeout") {
-            const std::string& text = value(arg);
+            const std::string& text = line.value();
             const std::optional<double> seconds = numberIn(text, 0, longestTimeout);
             if (!seconds || *seconds <= 0) {
                 throw UsageError(
@@ -108,7 +103,7 @@ RunOptions parse(const std::vector<std::string>& args) {
             }
             options.timeoutSeconds = *seconds;
         } else if (arg == "--save") {
-            options.plan.drawing = value(arg);
+            options.plan.drawing = line.value();
         } else if (arg == "--private-display") {
             options.privateDisplay = true;
         } else if (arg == "--no-sandbox") {
@@ -116,7 +111,7 @@ RunOptions parse(const std::vector<std::string>& args) {
         } else if (arg == "--normal-pace") {
             options.plan.fast = false;
         } else {
-            throw UsageError("unknown option \"" + arg + "\"");
+            line.refuseOption();
         }
     }
     if (options.program.empty()) {

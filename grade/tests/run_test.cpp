@@ -325,26 +325,85 @@ TEST(GradeRun, WithoutUserNamespacesTheSandboxIsRefusedInOneLine) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.json")));
 }
 
-TEST(GradeRun, AWrongCommandLineIsRefused) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"run", "--save", "drawing.svg", "--", "true"},
-          std::vector<std::string>{"run", "--save", "drawing.json"},
-          std::vector<std::string>{"run", "--keys", "Up>", "--save", "d.json", "--", "true"},
-          std::vector<std::string>{"run", "--click", "1", "--save", "d.json", "--", "true"},
-          // Numbers out of range, refused before anything converts them.
-          std::vector<std::string>{"run", "--click", "0,0,0", "--save", "d.json", "--", "true"},
-          std::vector<std::string>{"run", "--click", "0,0,6", "--save", "d.json", "--", "true"},
-          std::vector<std::string>{"run", "--click", "0,0,2147483648", "--save", "d.json", "--",
-                                   "true"},
-          std::vector<std::string>{"run", "--click", "1e308,0", "--save", "d.json", "--", "true"},
-          std::vector<std::string>{"run", "--timeout", "1e10", "--save", "d.json", "--", "true"},
-          std::vector<std::string>{"run", "--keys", "Esc", "--save", "d.json", "--", "true"}}) {
-        const ProcessResult result = grade(args);
-        EXPECT_EQ(result.status, 2) << result.output;
-        EXPECT_EQ(result.output.rfind("zib-grade: ", 0), 0u) << result.output;
-        EXPECT_NE(result.output.find("usage: zib-grade run"), std::string::npos);
+// A command line the grader cannot follow: status 2, the reason on the first line, then the
+// usage.
+struct WrongCommandLine {
+    const char* name;
+    std::vector<std::string> args;
+    std::string reason;  // the first line after "zib-grade: "; empty where only the status counts
+};
+
+class GradeWrongCommandLine : public ::testing::TestWithParam<WrongCommandLine> {};
+
+TEST_P(GradeWrongCommandLine, IsRefusedWithItsReasonAndTheUsage) {
+    const ProcessResult result = grade(GetParam().args);
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_EQ(result.output.rfind("zib-grade: ", 0), 0u) << result.output;
+    if (!GetParam().reason.empty()) {
+        EXPECT_EQ(result.output.substr(0, result.output.find('\n')),
+                  "zib-grade: " + GetParam().reason);
     }
+    EXPECT_NE(result.output.find("usage: zib-grade run"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GradeWrongCommandLine,
+    ::testing::Values(
+        WrongCommandLine{"drawing_not_json",
+                         {"run", "--save", "drawing.svg", "--", "true"},
+                         "--save names the drawing's file, ending in .json"},
+        WrongCommandLine{
+            "no_program", {"run", "--save", "drawing.json"}, "the program to run follows \"--\""},
+        WrongCommandLine{"option_without_value",
+                         {"run", "--save", "d.json", "--timeout"},
+                         "--timeout needs a value"},
+        WrongCommandLine{"unknown_option_shown_escaped",
+                         {"run", "--sav\ne", "d.json", "--", "true"},
+                         "unknown option \"--sav\\ne\""},
+        WrongCommandLine{
+            "unknown_key", {"run", "--keys", "Up>", "--save", "d.json", "--", "true"}, ""},
+        WrongCommandLine{
+            "click_one_number", {"run", "--click", "1", "--save", "d.json", "--", "true"}, ""},
+        // Numbers out of range, refused before anything converts them.
+        WrongCommandLine{
+            "button_0", {"run", "--click", "0,0,0", "--save", "d.json", "--", "true"}, ""},
+        WrongCommandLine{
+            "button_6", {"run", "--click", "0,0,6", "--save", "d.json", "--", "true"}, ""},
+        WrongCommandLine{"button_beyond_int",
+                         {"run", "--click", "0,0,2147483648", "--save", "d.json", "--", "true"},
+                         ""},
+        WrongCommandLine{"click_beyond_range",
+                         {"run", "--click", "1e308,0", "--save", "d.json", "--", "true"},
+                         ""},
+        WrongCommandLine{
+            "timeout_beyond_a_day",
+            {"run", "--timeout", "1e10", "--save", "d.json", "--", "true"},
+            "--timeout takes a number of seconds above 0, at most 86400, not \"1e10\""},
+        WrongCommandLine{
+            "unknown_key_name", {"run", "--keys", "Esc", "--save", "d.json", "--", "true"}, ""},
+        WrongCommandLine{"compare_one_drawing",
+                         {"compare", "a.json"},
+                         "compare takes two drawings: the reference and the one to check"},
+        WrongCommandLine{"compare_picture_without_value",
+                         {"compare", "a.json", "b.json", "--picture"},
+                         "--picture needs a value"},
+        WrongCommandLine{"compare_unknown_option",
+                         {"compare", "a.json", "b.json", "--colour"},
+                         "unknown option \"--colour\""},
+        WrongCommandLine{"class_no_jobs",
+                         {"class", "e.json", "in", "--jobs", "0"},
+                         "--jobs takes a whole number from 1 to 256, not \"0\""},
+        WrongCommandLine{"class_jobs_with_sign",
+                         {"class", "e.json", "in", "--jobs", " +4"},
+                         "--jobs takes a whole number from 1 to 256, not \" +4\""},
+        WrongCommandLine{"class_jobs_beyond_long",
+                         {"class", "e.json", "in", "--jobs", "99999999999999999999"},
+                         "--jobs takes a whole number from 1 to 256, not \"99999999999999999999\""},
+        WrongCommandLine{"class_one_folder",
+                         {"class", "e.json"},
+                         "class takes the exercise's file and the folder of submissions"},
+        WrongCommandLine{"unknown_command", {"grade", "a.json"}, "unknown command \"grade\""}),
+    [](const ::testing::TestParamInfo<WrongCommandLine>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace zib::grade::testing

@@ -55,6 +55,8 @@ std::set<std::string> expectedZibDev() {
     files.insert("/usr/include/zib/zib.hpp.gch");
 #endif
     addInstalled(files, ZIB_SOURCE_DIR "/zib/include/zib", ".hpp", "/usr/include/zib");
+    addInstalled(files, ZIB_SOURCE_DIR "/zib/include/zib/detail", ".hpp",
+                 "/usr/include/zib/detail");
     addInstalled(files, ZIB_SOURCE_DIR "/zib/tk/include/zib/tk", ".hpp", "/usr/include/zib/tk");
     addInstalled(files, ZIB_SOURCE_DIR "/examples", ".cpp", "/usr/share/doc/zib-dev/examples");
     return files;

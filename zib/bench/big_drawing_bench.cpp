@@ -1,20 +1,14 @@
-#include <unistd.h>
-
-#include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_harness.hpp"
-#include "child_program.hpp"
 #include "zib/agent.hpp"
 #include "zib/pool.hpp"
 #include "zib/tk/app.hpp"
 
 // Big drawings with autoupdate off: a walk of 10,000 moves and turns, shown by one update at
-// the end, against plain Tcl creating the same 10,000 lines and updating once, and against
-// Python's turtle with its screen's updates off (where python3 has its Tk module); then the
-// making of an agent against plain Tcl creating its shape item.
+// the end, against plain Tcl creating the same 10,000 lines and updating once; then the making
+// of an agent against plain Tcl creating its shape item.
 namespace zib::bench {
 
 namespace {
@@ -23,24 +17,6 @@ constexpr int moves = 10000;
 constexpr double length = 100;
 constexpr double angle = 123;
 constexpr int rounds = 7;
-
-// What the program writes on its standard output, or nothing when it cannot be started or fails.
-std::optional<std::string> outputOf(const std::vector<std::string>& command) {
-    const std::optional<ChildProgram> child = startProgram(command);
-    if (!child) {
-        return std::nullopt;
-    }
-    std::string output;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(child->output, buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (waitForProgram(*child) != 0) {
-        return std::nullopt;
-    }
-    return output;
-}
 
 void benchWalk() {
     Pool pool({.title = "10000 moves unseen"});
@@ -88,21 +64,6 @@ void benchWalk() {
     printComparison("10000 moves with autoupdate off, then one update, per move", result[0],
                     result[1]);
 
-    const std::optional<std::string> peer =
-        outputOf({ZIB_PYTHON, ZIB_PYTHON_PEER, std::to_string(moves), std::to_string(length),
-                  std::to_string(angle), std::to_string(rounds)});
-    if (!peer) {
-        std::puts(
-            "10000 moves against Python's turtle: skipped, python3 with its Tk module "
-            "(Debian: python3-tk) did not run");
-        return;
-    }
-    const double peerUs = std::stod(*peer);
-    std::printf(
-        "10000 moves with autoupdate off, then one update, per move: zib %.3f us, "
-        "Python's turtle (tracer 0, one update) %.3f us, ratio %.3f\n",
-        result[0], peerUs, result[0] / peerUs);
-    std::fflush(stdout);
 }
 
 void benchMaking() {

@@ -310,7 +310,7 @@ void Session::dialogOp(Zib& agent, const Op& op) {
     Answer answer{.kind = static_cast<Answer::Kind>((op.flags >> 3) % 6),
                   .typed = op.text[1],
                   .button = op.who};
-    hand_.arm(pool_->app(), answer);
+    hand_.arm(pool_->app()->shared_from_this(), answer);
     struct Release {
         Hand& hand;
         ~Release() { hand.release(); }

@@ -99,7 +99,7 @@ void Session::poolOp(const Op& op) {
             pool.close();
             return;
         case OpKind::PoolReady:
-            hand_.arm(pool.app(), {.kind = Answer::CloseAll});
+            hand_.arm(pool.app()->shared_from_this(), {.kind = Answer::CloseAll});
             try {
                 pool.ready();
             } catch (...) {
@@ -189,7 +189,7 @@ void Session::canvasOp(const Op& op) {
 
 void Session::inputOp(const Op& op) {
     Pool& pool = *pool_;
-    const std::shared_ptr<tk::App> app = pool.app();
+    const std::shared_ptr<tk::App> app = pool.app()->shared_from_this();
     switch (static_cast<OpKind>(op.kind)) {
         case OpKind::Update:
             switch (op.flags & 7) {

@@ -145,7 +145,7 @@ void Session::checkAfter(const char* what) {
     if (!pool_) {
         return;
     }
-    std::shared_ptr<tk::App> app = pool_->app();
+    std::shared_ptr<tk::App> app = pool_->app()->shared_from_this();
     if (!app->hasMainWindow()) {
         return;
     }

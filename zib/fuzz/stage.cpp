@@ -81,10 +81,10 @@ bool undocumentedMessage(std::string_view message) {
 }  // namespace
 
 void Stage::watch(Pool& pool) {
-    if (watched_.lock() == pool.app()) {
+    if (watched_.lock().get() == pool.app()) {
         return;
     }
-    const std::shared_ptr<tk::App> app = pool.app();
+    const std::shared_ptr<tk::App> app = pool.app()->shared_from_this();
     watched_ = app;
     marker_ = app->createCommand([](auto) { noteMarkerRan(); });
     app->call({"interp", "alias", "", markerCommand, "", marker_.name()});

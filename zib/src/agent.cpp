@@ -22,11 +22,11 @@ double detail::floorMod(double value, double divisor) {
     return value - divisor * std::floor(value / divisor);
 }
 
-Zib::Zib(Pool& pool, bool visible) : state_(std::make_shared<detail::AgentState>()) {
+Zib::Zib(Pool& pool, bool visible) : state_(detail::CountedHandle<detail::AgentState>::make()) {
     construct(&pool, visible);
 }
 
-Zib::Zib(Pool* pool, bool visible) : state_(std::make_shared<detail::AgentState>()) {
+Zib::Zib(Pool* pool, bool visible) : state_(detail::CountedHandle<detail::AgentState>::make()) {
     if (!pool) {
         throw ZibError("Zib cannot live outside a Pool.");
     }

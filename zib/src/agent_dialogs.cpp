@@ -193,7 +193,7 @@ std::optional<std::string> Zib::read(const std::string& msg) {
     Pool& owner = pool();
     tk::wholeText(msg);  // before the dialog's window is made
     // Handlers run while the dialog waits and may even end the pool: keep what is needed.
-    const std::shared_ptr<tk::App> app = owner.app();
+    const std::shared_ptr<tk::App> app = owner.app()->shared_from_this();
     const std::string canvas = owner.path();
     const std::string window = app->call({"winfo", "toplevel", canvas}).str();
 
@@ -220,7 +220,7 @@ bool Zib::message(const std::string& msgtype, const std::string& msg) {
     Pool& owner = pool();
     tk::wholeText(msgtype);  // refused as text, not named as an unknown type
     tk::wholeText(msg);
-    const std::shared_ptr<tk::App> app = owner.app();
+    const std::shared_ptr<tk::App> app = owner.app()->shared_from_this();
     const std::string canvas = owner.path();
     const std::string window = app->call({"winfo", "toplevel", canvas}).str();
     const std::string type = normalisedType(msgtype);

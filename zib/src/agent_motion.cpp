@@ -22,7 +22,8 @@ namespace {
 // closed window throws). It owns the state, not a handle: a handler may drop the handle.
 class ActivityGuard {
   public:
-    explicit ActivityGuard(std::shared_ptr<detail::AgentState> state) : state_(std::move(state)) {
+    explicit ActivityGuard(detail::CountedHandle<detail::AgentState> state)
+        : state_(std::move(state)) {
         state_->active = true;
         state_->pool->_setaction(true);
     }
@@ -43,7 +44,7 @@ class ActivityGuard {
     }
 
   private:
-    std::shared_ptr<detail::AgentState> state_;
+    detail::CountedHandle<detail::AgentState> state_;
     bool released_ = false;
 };
 

@@ -55,7 +55,7 @@ struct AgentState {
 
     // The agents of a pool in the order they were made (the saved forms show their shapes
     // apart from the drawing).
-    static const std::vector<std::shared_ptr<AgentState>>& registry(const Pool& pool);
+    static const std::vector<CountedHandle<AgentState>>& registry(const Pool& pool);
 };
 
 // Destroys the push button that the deleted canvas item `item` showed, if it showed one.

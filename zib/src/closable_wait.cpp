@@ -15,7 +15,7 @@ void closableWait(Pool* pool, double seconds) {
         platform::waitSeconds(seconds);
         return;
     }
-    const std::shared_ptr<tk::App> app = pool->app();
+    const std::shared_ptr<tk::App> app = pool->app()->shared_from_this();
     const std::string canvas = pool->path();
     // A window already gone (closed in the last event pass, say) is no reason to wait for ever.
     if (seconds > 0 && !app->windowExists(canvas)) {

@@ -115,7 +115,7 @@ std::ostream& operator<<(std::ostream& out, const ColorComponent& component) {
 std::ostream& operator<<(std::ostream& out, const ColorValue& color) { return out << color.str(); }
 
 void Color::register_(const Pool& pool) {
-    registered() = {pool.app(), pool.path()};
+    registered() = {pool.app()->weak_from_this(), pool.path()};
     resolved().forget();
 }
 

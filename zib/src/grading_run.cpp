@@ -239,7 +239,7 @@ void poolEnding(Pool& pool) noexcept {
         if (progress().saved || !pool.standalone()) {
             return;
         }
-        const std::shared_ptr<tk::App>& app = pool.app();
+        tk::App* app = pool.app();
         if (app && app->hasMainWindow() && exists(*app, pool.path())) {
             save(pool);
         }

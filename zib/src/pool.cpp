@@ -46,7 +46,7 @@ int chosenSize(std::optional<int> given, int fallback) {
 
 double Pool::_timecounter() { return platform::clockSeconds(); }
 
-Pool::Pool(PoolOptions options) : toolkit_(std::make_unique<ToolkitState>()) {
+Pool::Pool(PoolOptions options) : toolkit_(detail::CountedHandle<ToolkitState>::make()) {
     detail::endCleanlyOnUncaughtErrors();
     // Texts are refused before any window is made.
     tk::wholeText(options.title);
@@ -96,8 +96,10 @@ void Pool::build(const PoolOptions& options) {
 }
 
 void Pool::placeWindow(const PoolOptions& options) {
+    std::shared_ptr<tk::App>& app = toolkit_->app;
     if (options.root) {
-        app_ = tk::App::current();
+        app = tk::App::current();
+        app_ = app.get();
         root_ = *options.root;
         standalone_ = false;
         return;
@@ -108,16 +110,17 @@ void Pool::placeWindow(const PoolOptions& options) {
         try {
             std::string toplevel = detail::childWidgetName(".", "pool");
             live->call({"toplevel", toplevel});
-            app_ = live;
+            app = live;
             root_ = toplevel;
         } catch (const TkError&) {
         }
     }
-    if (!app_) {
-        app_ = tk::App::current();
+    if (!app) {
+        app = tk::App::current();
         // A new string moved in: GCC 12 wrongly warns (-Wrestrict) about assigning ".".
         root_ = std::string(".");
     }
+    app_ = app.get();
     standalone_ = true;  // the window is the pool's from here on, and goes with it
     app_->call({"wm", "title", root_, detail::shownText(options.title)});
     app_->call({"wm", "resizable", root_, options.resizable ? 1 : 0, options.resizable ? 1 : 0});
@@ -133,7 +136,7 @@ Pool::~Pool() { takeDown(); }
 
 void Pool::takeDown() noexcept {
     detail::grading::poolEnding(*this);
-    for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
+    for (const detail::CountedHandle<detail::AgentState>& agent : zibs_) {
         agent->pool = nullptr;
     }
     toolkit_->rearrange = tk::Command();
@@ -246,9 +249,9 @@ void Pool::requireWindow() const {
 }
 
 bool Pool::survivesUpdate() {
-    const std::weak_ptr<const bool> alive = lifetime_;
+    const detail::CountedHandle<bool> alive = lifetime_.alive;
     updateToolkit();
-    return !alive.expired();
+    return *alive;
 }
 
 int Pool::getwidth() {
@@ -333,7 +336,7 @@ void Pool::settitle(const std::string& title) {
 std::vector<Zib> Pool::getzibs() const {
     std::vector<Zib> zibs;
     zibs.reserve(zibs_.size());
-    for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
+    for (const detail::CountedHandle<detail::AgentState>& agent : zibs_) {
         zibs.push_back(Zib(agent));
     }
     return zibs;
@@ -405,13 +408,13 @@ void Pool::recentre() {
     recentreDue_ = false;
     action_ = true;
     // Measuring runs handlers, and one may destroy this pool: then nothing is left to arrange.
-    const std::weak_ptr<const bool> alive = lifetime_;
+    const detail::CountedHandle<bool> alive = lifetime_.alive;
     double x = 0.5 * getwidth();
-    if (alive.expired()) {
+    if (!*alive) {
         return;
     }
     double y = 0.5 * getheight();
-    if (alive.expired()) {
+    if (!*alive) {
         return;
     }
     double shiftX = x - dx_;

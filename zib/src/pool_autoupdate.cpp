@@ -35,9 +35,9 @@ void Pool::setautoupdate(bool autoupdate) {
 
 void Pool::update() {
     restack();
-    const std::weak_ptr<const bool> alive = lifetime_;
+    const detail::CountedHandle<bool> alive = lifetime_.alive;
     updateToolkit();
-    if (!alive.expired() && recentreDue_) {
+    if (*alive && recentreDue_) {
         recentre();  // a "<Configure>" dropped meanwhile
     }
 }

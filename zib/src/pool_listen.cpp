@@ -44,7 +44,7 @@ TkEventFields fieldsOf(std::span<const tk::Obj> args) {
 
 Pool::Listeners& Pool::listeners() {
     if (!listeners_) {
-        listeners_ = std::make_shared<Listeners>(*app_, root_);
+        listeners_ = detail::CountedHandle<Listeners>::make(*app_, root_);
     }
     return *listeners_;
 }

@@ -14,7 +14,7 @@
 
 namespace zib::detail {
 
-const std::vector<std::shared_ptr<AgentState>>& AgentState::registry(const Pool& pool) {
+const std::vector<CountedHandle<AgentState>>& AgentState::registry(const Pool& pool) {
     return pool.zibs_;
 }
 
@@ -54,7 +54,7 @@ class DrawingData {
         top.number("height", area.height);
         top.text("background", walk_.background());
         std::set<long long> agentItems;
-        for (const std::shared_ptr<AgentState>& agent : AgentState::registry(pool_)) {
+        for (const CountedHandle<AgentState>& agent : AgentState::registry(pool_)) {
             if (agent->itemID != 0) {
                 agentItems.insert(agent->itemID);
             }
@@ -74,7 +74,7 @@ class DrawingData {
         top.key("agents");
         {
             JsonList agents(out_, "[\n    ", ",\n    ", "\n  ]", "[]");
-            for (const std::shared_ptr<AgentState>& agent : AgentState::registry(pool_)) {
+            for (const CountedHandle<AgentState>& agent : AgentState::registry(pool_)) {
                 if (shownAgents_.contains(agent->itemID)) {
                     writeAgent(agents, *agent);
                 }

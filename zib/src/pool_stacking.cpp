@@ -67,7 +67,7 @@ void Pool::restack() {
             // An agent's shape was deleted behind its back: raising tolerates that.
         }
     }
-    for (const std::shared_ptr<detail::AgentState>& agent : zibs_) {
+    for (const detail::CountedHandle<detail::AgentState>& agent : zibs_) {
         if (agent->itemID != 0) {
             call(pathWord_, {"raise", agent->itemID});
         }
@@ -81,7 +81,7 @@ void Pool::restack() {
 // agent in the registry. Items still waiting for their place do not count as shapes yet.
 void Pool::placeCreatedItems() {
     for (auto fresh = createdItems_.begin(); fresh != createdItems_.end(); ++fresh) {
-        auto placed = [&](const std::shared_ptr<detail::AgentState>& agent) {
+        auto placed = [&](const detail::CountedHandle<detail::AgentState>& agent) {
             return agent->itemID != 0 &&
                    std::find(fresh + 1, createdItems_.end(), agent->itemID) == createdItems_.end();
         };

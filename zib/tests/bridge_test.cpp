@@ -155,14 +155,14 @@ TEST(Bridge, DestroyedMainWindowMeansTheNextPoolStartsAFreshApplication) {
     std::shared_ptr<tk::App> first;
     {
         Pool pool;
-        first = pool.app();
+        first = pool.app()->shared_from_this();
         pool.close();
         EXPECT_FALSE(first->hasMainWindow());
         EXPECT_EQ(tk::App::live(), nullptr);
         EXPECT_THROW(pool.getwidth(), TkError);
     }
     Pool second;
-    EXPECT_NE(second.app(), first);
+    EXPECT_NE(second.app(), first.get());
     EXPECT_TRUE(second.app()->hasMainWindow());
     EXPECT_EQ(second.gettitle(), "The Pool");
 }

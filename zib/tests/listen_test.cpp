@@ -228,6 +228,42 @@ TEST_F(Listen, BindingReplacesAddsAndRemovesHandlers) {
     EXPECT_EQ(pressRight(), std::vector<std::string>{});
 }
 
+std::vector<std::string> pointerHandlerCalls;
+void pointerHandler(const PoolEvent& e) { pointerHandlerCalls.push_back("pointer " + e.name); }
+
+TEST_F(Listen, TakesEveryKindOfHandlerAndAnEmptyStandardFunctionUnbinds) {
+    CallLog log;
+    struct Functor {
+        CallLog& log;
+        std::string name;
+        void operator()(const PoolEvent&) const { log.calls.push_back(name); }
+    };
+    auto pressRight = [&] {
+        log.calls.clear();
+        pointerHandlerCalls.clear();
+        sendEvent(pool, {"<Key>", "-keysym", "Right"});
+        return log.calls;
+    };
+    pool.listen("<Right>", Functor{log, "functor"});
+    EXPECT_EQ(pressRight(), std::vector<std::string>{"functor"});
+    pool.listen("<Right>", &pointerHandler);
+    EXPECT_EQ(pressRight(), std::vector<std::string>{});
+    EXPECT_EQ(pointerHandlerCalls, std::vector<std::string>{"pointer Right"});
+    const std::function<void(const PoolEvent&)> standard = log.handler("standard");
+    pool.listen("<Right>", standard);
+    EXPECT_EQ(pressRight(), std::vector<std::string>{"standard"});
+    const PoolHandler stored = [&, n = 0](const PoolEvent&) mutable {
+        log.calls.push_back("stored " + std::to_string(++n));
+    };
+    pool.listen("<Right>", stored);
+    pool.listen("<Right>", stored, true);  // each binding counts in a copy of its own
+    EXPECT_EQ(pressRight(), (std::vector<std::string>{"stored 1", "stored 1"}));
+    EXPECT_EQ(pressRight(), (std::vector<std::string>{"stored 2", "stored 2"}));
+    pool.listen("<Right>", std::function<void(const PoolEvent&)>());
+    EXPECT_EQ(pressRight(), std::vector<std::string>{});
+    EXPECT_EQ(pointerHandlerCalls, std::vector<std::string>{});
+}
+
 TEST_F(Listen, WheelBoundTwiceWithoutAddRunsOnlyTheSecondHandlerInBothDirections) {
     Recorder first, second;
     pool.listen("<MouseWheel>", first.handler());
@@ -694,7 +730,7 @@ TEST_F(Listen, HostileModifierIsOnlyAName) {
 
 TEST(ListenLifetime, DestroyingThePoolCancelsItsTimers) {
     auto pool = std::make_unique<Pool>();
-    std::shared_ptr<tk::App> app = pool->app();
+    std::shared_ptr<tk::App> app = pool->app()->shared_from_this();
     CallLog log;
     pool->listen("<Timer>", log.handler("late"));
     pool->listen("<Control-Timer-100>", log.handler("late"));

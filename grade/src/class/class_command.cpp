@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
+#include "../checked_number.hpp"
+#include "../command_line.hpp"
+#include "../shown_text.hpp"
 #include "../usage_error.hpp"
 #include "building.hpp"
 #include "class_reports.hpp"
@@ -36,26 +39,21 @@ struct ClassArguments {
 ClassArguments parse(const std::vector<std::string>& args) {
     ClassArguments parsed;
     std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw UsageError(arg + " needs a value");
-            }
-            return args[++i];
-        };
+    CommandLine line(args);
+    while (line.next()) {
+        const std::string& arg = line.word();
         if (arg == "--jobs") {
-            const std::string& text = value();
-            char* end = nullptr;
-            const long jobs = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || jobs < 1 || jobs > 256) {
-                throw UsageError("--jobs takes a whole number from 1 to 256, not \"" + text + "\"");
+            const std::string& text = line.value();
+            const std::optional<int> jobs = wholeNumberIn(text, 1, 256);
+            if (!jobs) {
+                throw UsageError("--jobs takes a whole number from 1 to 256, not \"" +
+                                 shortened(shownText(text), 40) + "\"");
             }
-            parsed.jobs = static_cast<unsigned>(jobs);
+            parsed.jobs = static_cast<unsigned>(*jobs);
         } else if (arg == "--out") {
-            parsed.out = value();
-        } else if (arg.rfind("--", 0) == 0) {
-            throw UsageError("unknown option \"" + arg + "\"");
+            parsed.out = line.value();
+        } else if (line.isOption()) {
+            line.refuseOption();
         } else {
             files.push_back(arg);
         }

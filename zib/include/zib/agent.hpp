@@ -1,7 +1,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "zib/color.hpp"
+#include "zib/detail/counted_handle.hpp"
 #include "zib/number.hpp"
 #include "zib/pool_event.hpp"
 
@@ -454,7 +454,7 @@ class Zib {
   private:
     friend class Pool;
     friend struct detail::AgentAccess;  // the module's own tests read the agent's fields
-    explicit Zib(std::shared_ptr<detail::AgentState> state) : state_(std::move(state)) {}
+    explicit Zib(detail::CountedHandle<detail::AgentState> state) : state_(std::move(state)) {}
     void construct(Pool* pool, bool visible);
     void abandon() noexcept;
     detail::AgentState& live() const;
@@ -469,7 +469,7 @@ class Zib {
     std::vector<double> stampPoints() const;
     double delayFor(double base) const;
 
-    std::shared_ptr<detail::AgentState> state_;
+    detail::CountedHandle<detail::AgentState> state_;
 };
 
 }  // namespace zib

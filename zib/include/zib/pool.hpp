@@ -1,7 +1,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "zib/color.hpp"
+#include "zib/detail/counted_handle.hpp"
 #include "zib/pool_event.hpp"
 #include "zib/tk/obj.hpp"
 
@@ -213,9 +213,12 @@ class Pool {
     tk::Obj canvas(std::span<const tk::Word> subcommand);
     /// The canvas's Tk widget path.
     const std::string& path() const { return path_; }
-    /// The toolkit application the pool lives in; its operations are declared in
-    /// `zib/tk/app.hpp`, which a program that uses them includes itself.
-    const std::shared_ptr<tk::App>& app() const { return app_; }
+    /// The toolkit application the pool lives in, which lives at least as long as the pool; its
+    /// operations are declared in `zib/tk/app.hpp`, which a program that uses them includes
+    /// itself: `pool.app()->call({"winfo", "exists", pool.path()})`. A program that keeps the
+    /// application beyond the pool takes a `std::shared_ptr` of its own with
+    /// `pool.app()->shared_from_this()`.
+    tk::App* app() const { return app_; }
     /// Whether the pool made its own window (false: embedded in the caller's widget).
     bool standalone() const { return standalone_; }
 
@@ -268,13 +271,15 @@ class Pool {
     void restack();
     void placeCreatedItems();
 
-    std::shared_ptr<tk::App> app_;
+    struct ToolkitState;  // the application, the commands the pool registered, its pending timers
+    detail::CountedHandle<ToolkitState> toolkit_;  // the one handle: it ends with the pool
+    tk::App* app_ = nullptr;                       // the application toolkit_ holds
     std::string root_;
     bool standalone_ = false;
     std::string path_;
     tk::Obj pathWord_;
     std::pair<std::optional<int>, std::optional<int>> initialsize_;
-    std::vector<std::shared_ptr<detail::AgentState>> zibs_;
+    std::vector<detail::CountedHandle<detail::AgentState>> zibs_;
     bool action_ = false;
     bool autoupdate_ = true;
     int unseen_ = 0;           // work of the module's own that shows no steps (making an agent)
@@ -288,9 +293,16 @@ class Pool {
     std::vector<std::string> fontID_;      // each named font the pool's agents use, once
     std::vector<long long> createdItems_;  // made since the last refresh, in creation order
     bool stackingUnknown_ = false;         // raised, lowered or otherwise restacked since then
-    struct ToolkitState;  // the commands the pool registered and its pending timers
-    std::unique_ptr<ToolkitState> toolkit_;
-    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);  // ends with it
+    // Whether the pool still exists, for code that runs handlers (which may end it): a copy
+    // of `alive` taken before reads false once the pool is gone.
+    struct Lifetime {
+        detail::CountedHandle<bool> alive = detail::CountedHandle<bool>::make(true);
+        Lifetime() = default;
+        Lifetime(const Lifetime&) = delete;
+        Lifetime& operator=(const Lifetime&) = delete;
+        ~Lifetime() { *alive = false; }
+    };
+    Lifetime lifetime_;
 
     // Events and timers
   public:
@@ -326,9 +338,9 @@ class Pool {
     // Binds `func` to each of `seqs`, what Tk is given for the sequence `seq` the caller named.
     void bindOnCanvas(const std::string& seq, const std::vector<std::string>& seqs,
                       PoolHandler func, bool add);
-    // A shared_ptr fixes its deleter where the type is complete, so only the sources that
-    // listen need to know it.
-    std::shared_ptr<Listeners> listeners_;
+    // The handle fixes how the listeners end where their type is complete, so only the
+    // sources that listen need to know it; the pool holds the one handle.
+    detail::CountedHandle<Listeners> listeners_;
 };
 
 }  // namespace zib

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "zib/detail/erased_function.hpp"
 
 namespace zib {
 
@@ -32,10 +33,12 @@ struct PoolEvent {
     bool operator==(const PoolEvent&) const = default;
 };
 
-/// An event handler. An empty function stands for "no handler": Pool::listen() then unbinds
-/// or cancels.
+/// An event handler: a lambda, a function, a `std::function` or any function object that takes
+/// a `const PoolEvent&`, copied as the standard function wrapper copies it. An empty handler
+/// (`{}`, `nullptr`, a null function pointer, an empty `std::function`) stands for "no
+/// handler": Pool::listen() then unbinds or cancels.
 /// @ingroup events
-using PoolHandler = std::function<void(const PoolEvent&)>;
+using PoolHandler = detail::ErasedFunction<void(const PoolEvent&)>;
 
 // The event fields exactly as Tk substitutes them into a binding (%T, %K, %b, %A, %D, %x, %y,
 // %t), still as text: Tk writes "??" where the kind of event has no such field.

@@ -61,8 +61,8 @@ tk::Command afterIdle(tk::App& app, std::function<void()> action) {
     return command;
 }
 
-AtUpdate::AtUpdate(std::shared_ptr<tk::App> app, int nth, std::function<void()> action)
-    : app_(std::move(app)), nth_(nth) {
+AtUpdate::AtUpdate(tk::App* app, int nth, std::function<void()> action)
+    : app_(app->shared_from_this()), nth_(nth) {
     watcher_ = app_->createCommand([this, action = std::move(action)](auto) {
         if (++seen_ == nth_) {
             action();

@@ -104,7 +104,7 @@ tk::Command afterIdle(tk::App& app, std::function<void()> action);
 // watches the `update` command through a Tcl execution trace, the toolkit's own observer.
 class AtUpdate {
   public:
-    AtUpdate(std::shared_ptr<tk::App> app, int nth, std::function<void()> action);
+    AtUpdate(tk::App* app, int nth, std::function<void()> action);
     ~AtUpdate();
     AtUpdate(const AtUpdate&) = delete;
     AtUpdate& operator=(const AtUpdate&) = delete;
