@@ -171,7 +171,7 @@ std::vector<char*> environmentWith(const std::vector<std::string>& settings,
     return list;
 }
 
-ChildOutcome runChild(const ChildSetup& setup) {
+ChildOutcome runChild(const ChildSetup& setup, const std::function<void()>& meanwhile) {
     ChildOutcome outcome;
     // Processes that the program leaves come to the grader, not to the machine's init.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -217,6 +217,16 @@ ChildOutcome runChild(const ChildSetup& setup) {
     const double seconds = std::min(setup.timeoutSeconds, 1e7);  // a limit, not a count
     const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                           std::chrono::duration<double>(seconds));
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            ::kill(-pid, SIGKILL);
+            waitFor(pid, nullptr);
+            endWhatIsLeft(setup.spared);
+            throw;
+        }
+    }
     bool outOpen = true, errOpen = true, infoOpen = setup.infoFd >= 0;
     const Sink outSink{&outcome.standardOutput, nullptr}, errSink{&outcome.standardError, nullptr},
         infoSink{nullptr, &outcome.info};

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ struct ChildSetup {
 // Runs the program and waits for its end, at most the time limit, and while no watched signal
 // (interruption.hpp) comes. The grader takes over, as their subreaper, the processes that the
 // program leaves; when the program has ended (or been stopped with its process group), every
-// process left to the grader but the spared ones is killed and waited for.
-ChildOutcome runChild(const ChildSetup& setup);
+// process left to the grader but the spared ones is killed and waited for. `meanwhile`, when
+// given, runs once the program has started, before the grader waits for it: work of the grader's
+// own that goes on beside the program (its time counts in the time limit).
+ChildOutcome runChild(const ChildSetup& setup, const std::function<void()>& meanwhile = {});
 
 // The environment of this process with `settings` in place of the variables they name, as the
 // null-ended list that posix_spawn takes; the texts live in `storage`.

@@ -57,7 +57,10 @@ class Canvas {
         make({"create", "rectangle", std::floor(box.left) - 1, std::floor(box.top) - 1,
               std::ceil(box.right) + 1, std::ceil(box.bottom) + 1, "-fill", standInColours[0],
               "-outline", "", "-width", 0, "-tags", standInTag});
+        ++standIns_;
     }
+
+    bool hasStandIns() const { return standIns_ > 0; }
 
     void recolourStandIns() {
         pool_.canvas({"itemconfigure", standInTag, "-fill", standInColours[1]});
@@ -114,6 +117,7 @@ class Canvas {
     Pool& pool_;
     double dx_, dy_;
     double left_ = 0, top_ = 0;
+    int standIns_ = 0;
 };
 
 // A font as Tk describes one in a list: family, size, and the style's words.
@@ -207,6 +211,25 @@ Pixels shownArea(Pool& pool, const Drawing& drawing) {
 
 }  // namespace
 
+RenderingToolkit::RenderingToolkit() noexcept {
+    try {
+        app_ = tk::App::current();
+        // Hidden before it is ever shown: each drawing gets a window of its own.
+        app_->call({"wm", "withdraw", "."});
+        // Tk works out how a photo image's colours go to the screen when the first one is shown,
+        // and again whenever none is left (a pool's background is one): a canvas that nobody
+        // sees holds one for as long as the toolkit lives.
+        const std::string canvas = ".colours";
+        app_->call({"canvas", canvas});
+        const tk::Obj image = app_->call({"image", "create", "photo"});
+        app_->call({canvas, "create", "image", 0, 0, "-image", image});
+    } catch (const std::exception&) {
+        app_.reset();
+    }
+}
+
+RenderingToolkit::~RenderingToolkit() = default;
+
 RenderedDrawing renderDrawing(const Drawing& drawing) {
     RenderedDrawing rendered;
     try {
@@ -227,11 +250,14 @@ RenderedDrawing renderDrawing(const Drawing& drawing) {
             drawAgent(canvas, agent);
         }
         rendered.area = shownArea(pool, drawing);
-        canvas.recolourStandIns();
-        const Pixels other = shownArea(pool, drawing);
         rendered.unknown.resize(rendered.area.rgb.size());
-        for (std::size_t i = 0; i < rendered.unknown.size(); ++i) {
-            rendered.unknown[i] = rendered.area.rgb[i] != other.rgb[i];
+        // Without a stand-in the second colour would change nothing: no second reading.
+        if (canvas.hasStandIns()) {
+            canvas.recolourStandIns();
+            const Pixels other = shownArea(pool, drawing);
+            for (std::size_t i = 0; i < rendered.unknown.size(); ++i) {
+                rendered.unknown[i] = rendered.area.rgb[i] != other.rgb[i];
+            }
         }
         for (long long window : buttonWindows) {
             canvas.markUnknown(window, rendered.unknown, drawing.width);

@@ -1,14 +1,35 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "drawing.hpp"
 #include "window_pixels.hpp"
 
+namespace zib::tk {
+class App;
+}
+
 // A saved drawing drawn again, the way the module draws it: its items made anew on the canvas
-// of a pool of the grader's own, on the X server the program ran on, so that the same toolkit
-// and the same fonts give the same pixels.
+// of a pool of the grader's own, on an X server like the one the program ran on (the same kind
+// of virtual server, or the same display), so that the same toolkit and the same fonts give the
+// same pixels.
 namespace zib::grade {
+
+// The toolkit started ahead, on the X server that DISPLAY names, while the grader waits for
+// something else (the program's run): renderDrawing draws with it while it lives, and so does not
+// wait for the toolkit's start. Its main window is never shown. A toolkit that cannot start here
+// is left to renderDrawing to report. It goes before its X server does.
+class RenderingToolkit {
+  public:
+    RenderingToolkit() noexcept;
+    RenderingToolkit(const RenderingToolkit&) = delete;
+    RenderingToolkit& operator=(const RenderingToolkit&) = delete;
+    ~RenderingToolkit();
+
+  private:
+    std::shared_ptr<tk::App> app_;
+};
 
 struct RenderedDrawing {
     Pixels area;  // the drawing's area, its width x height, as the canvas shows it

@@ -1,7 +1,7 @@
 #pragma once
 
 // Ctrl-C, SIGTERM and SIGHUP while the grader works: noted rather than obeyed at once, so that the
-// program it runs is stopped and everything the grader started (the virtual X server, the
+// program it runs is stopped and everything the grader started (the virtual X servers, the
 // scratch folder) is cleaned up before the grader ends, by the same signal, as a shell expects.
 namespace zib::grade::interruption {
 

@@ -11,11 +11,19 @@ namespace zib::grade {
 
 class PrivateDisplay {
   public:
-    // Starts Xvfb and waits until it takes clients; throws std::runtime_error when it cannot.
+    // Starts Xvfb; throws std::runtime_error when it cannot. Servers started one after the other
+    // come up side by side.
     PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
     ~PrivateDisplay();
+
+    // Waits until the server takes clients; throws std::runtime_error when it does not come up.
+    // Once it has returned, name() and socket() say where the server is.
+    void awaitClients();
+    // Asks the server to end and lets it go on if someone stopped it; the destructor waits for
+    // its end. Servers asked one after the other end side by side.
+    void askToEnd();
 
     // The display's name, such as ":3".
     const std::string& name() const { return name_; }
@@ -26,6 +34,7 @@ class PrivateDisplay {
 
   private:
     pid_t pid_ = 0;
+    int readyFd_ = -1;  // where the server writes its display number
     std::string name_;
     std::string socket_;
 };

@@ -18,6 +18,7 @@
 #include "checked_number.hpp"
 #include "child_process.hpp"
 #include "command_line.hpp"
+#include "drawing_render.hpp"
 #include "interruption.hpp"
 #include "kept_output.hpp"
 #include "key_names.hpp"
@@ -201,7 +202,7 @@ int runGraded(const RunOptions& options) {
         throw UsageError(error.what());
     }
 
-    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<PrivateDisplay> display, ownDisplay;
     ChildSetup child;
     child.settings = {std::string(GRADE_SWITCH) + "=" + planText};
     child.timeoutSeconds = options.timeoutSeconds;
@@ -209,14 +210,20 @@ int runGraded(const RunOptions& options) {
     const char* shown = std::getenv("DISPLAY");
     // In the sandbox always a server of the grader's own: the teacher's screen is out of reach.
     if (options.sandboxed || options.privateDisplay || shown == nullptr || *shown == '\0') {
+        // The grader draws the drawing data again on a server of its own, started beside the
+        // program's and alike: the program cannot reach it, nor leave anything on it.
         display = std::make_unique<PrivateDisplay>();
+        ownDisplay = std::make_unique<PrivateDisplay>();
+        display->awaitClients();
+        ownDisplay->awaitClients();
         child.settings.push_back("DISPLAY=" + display->name());
         child.spared.push_back(display->pid());
+        child.spared.push_back(ownDisplay->pid());
     }
-    // The grader reads the program's window on the same X server, and draws the drawing data
-    // again there, on a window of its own.
+    // The grader reads the program's window on the program's X server; it draws the drawing
+    // data again on its own, or without one on the program's, on a window of its own.
     const std::string displayName = display ? display->name() : std::string(shown);
-    ::setenv("DISPLAY", displayName.c_str(), 1);
+    ::setenv("DISPLAY", (ownDisplay ? ownDisplay->name() : displayName).c_str(), 1);
     WindowCheck windowCheck(displayName);
     plan.windowCheck = windowCheck.programDescriptor();
     child.settings.front() = std::string(GRADE_SWITCH) + "=" + plan.text();
@@ -230,14 +237,21 @@ int runGraded(const RunOptions& options) {
     } else {
         child.argv = program;
     }
-    ChildOutcome outcome = runChild(child);
-    if (display) {
+    // The toolkit that draws the drawing data again starts while the program runs.
+    std::optional<RenderingToolkit> toolkit;
+    ChildOutcome outcome = runChild(child, [&toolkit] { toolkit.emplace(); });
+    for (const auto* server : {display.get(), ownDisplay.get()}) {
         // A server that a program outside the sandbox stopped would hold up the window check's
         // last reading and the grader's own drawing: it goes on.
-        ::kill(display->pid(), SIGCONT);
+        if (server) {
+            ::kill(server->pid(), SIGCONT);
+        }
     }
     std::string noWindow;
     const std::optional<Pixels> window = windowCheck.shown(noWindow);
+    if (display) {
+        display->askToEnd();  // the program's server has shown what it had to
+    }
     if (options.sandboxed) {
         sandbox::unwrapStatus(outcome.exitStatus, outcome.signal);
     }
@@ -332,6 +346,11 @@ int runGraded(const RunOptions& options) {
                             " goes: keep each learner's program in a folder of its own");
         }
     }
+    toolkit.reset();  // before its server goes
+    if (ownDisplay) {
+        ownDisplay->askToEnd();
+    }
+    ownDisplay.reset();
     display.reset();
     const bool good = verdict.empty();
     if (good) {

@@ -208,6 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
                               "under-an-image",
                               forgedDrawing,
                               "pixels are not what the drawing data draws"},
+                      // Drawn again where nothing the program left has a say.
+                      Failure{"ServerSettingsLeftBehind",
+                              {},
+                              testProgram("forger"),
+                              "settings-left-behind",
+                              forgedDrawing,
+                              "pixels are not what the drawing data draws"},
                       Failure{"DeletedAfterSave",
                               {},
                               testProgram("forger"),

@@ -10,7 +10,13 @@
 //                          line in its place;
 //   "delete-after-save"    draws a circle, lets the module save it, then deletes the drawing;
 //   "under-an-image"       draws a circle, lets the module save it, then puts in its place a
-//                          drawing of a line over a picture that covers the whole pool.
+//                          drawing of a line over a picture that covers the whole pool;
+//   "settings-left-behind" shows an empty pool, lets the module save it, then puts a drawing of
+//                          a line in its place and leaves on its X server a setting that turns
+//                          the view of every canvas that the toolkit makes there afterwards far
+//                          away from its items.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -41,6 +47,20 @@ constexpr const char* lineOverAnImage =
     "\n";
 
 void write(const std::string& file, const std::string& text) { std::ofstream(file) << text; }
+
+// Settings for the toolkits that start on the program's X server after it: their canvases show a
+// place far away from where the items are drawn.
+void leaveSettingsOnTheServer() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return;
+    }
+    const std::string settings = "*Canvas.scrollRegion: 10000 10000 10400 10400\n";
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(settings.data()),
+                    static_cast<int>(settings.size()));
+    XCloseDisplay(display);
+}
 
 void drawCircle(zib::Pool& pool) {
     zib::Zib pen(pool, false);
@@ -79,6 +99,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     zib::Pool pool({.width = 300, .height = 300, .title = "Forger"});
+    if (how == "settings-left-behind") {
+        pool.ready();
+        write(plan.drawing, forgedDrawing);
+        leaveSettingsOnTheServer();
+        return 0;
+    }
     drawCircle(pool);
     pool.ready();
     if (how == "overwrite-after-save") {
