@@ -126,8 +126,8 @@ TEST_F(CompareOptions, SpeaksToALearnerAndDrawsThePicture) {
 // the matched share, which is below 1 whenever anything differs.
 struct Case {
     std::string name;
-    nlohmann::json reference, pupil;
-    std::vector<std::string> messages;  // none: the same
+    std::vector<nlohmann::json> reference, pupil;  // the items
+    std::vector<std::string> messages;             // none: the same
     double matched = 1;
     std::vector<std::string> options = {};
     nlohmann::json pupilAgents = nlohmann::json::array();

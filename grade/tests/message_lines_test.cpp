@@ -44,7 +44,7 @@ TEST_F(MessageLines, ManyDifferencesAreCountedAfterTenLines) {
         const double a = degree * std::numbers::pi / 180;
         traced.push_back({100 * std::cos(a), 100 * std::sin(a)});
     }
-    nlohmann::json reference = {circle(0, 0, 100)};
+    nlohmann::json reference = nlohmann::json::array({circle(0, 0, 100)});
     for (int k = 0; k < 20; ++k) {
         reference.push_back(dot(-190 + 19 * k, -180, 6));
     }
