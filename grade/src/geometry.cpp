@@ -14,7 +14,9 @@ namespace zib::grade {
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(Point a, double factor) { return {a.x * factor, a.y * factor}; }
-double length(Point vector) { return std::hypot(vector.x, vector.y); }
+// Coordinates stay far below where the squares could overflow (a drawing's numbers are
+// range-checked as they are read), so the plain root serves, at a fraction of hypot's cost.
+double length(Point vector) { return std::sqrt(vector.x * vector.x + vector.y * vector.y); }
 double distance(Point a, Point b) { return length(b - a); }
 
 Point Segment::at(double t) const {
