@@ -347,9 +347,6 @@ int runGraded(const RunOptions& options) {
         }
     }
     toolkit.reset();  // before its server goes
-    if (ownDisplay) {
-        ownDisplay->askToEnd();
-    }
     ownDisplay.reset();
     display.reset();
     const bool good = verdict.empty();

@@ -142,12 +142,7 @@ class CompareTable : public ::testing::TestWithParam<Case> {
 
     ProcessResult compared(const nlohmann::json& reference, const nlohmann::json& pupil,
                            const std::vector<std::string>& options = {}) {
-        std::ofstream(dir.file("reference.json")) << reference.dump();
-        std::ofstream(dir.file("pupil.json")) << pupil.dump();
-        std::vector<std::string> args = {"compare", dir.file("reference.json"),
-                                         dir.file("pupil.json")};
-        args.insert(args.end(), options.begin(), options.end());
-        return grade(args);
+        return comparedFiles(dir, reference, pupil, options);
     }
 };
 

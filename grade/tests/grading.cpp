@@ -30,6 +30,15 @@ ProcessResult grade(const std::vector<std::string>& args,
     return zib::testing::runProgram(argv, outputs, settings);
 }
 
+ProcessResult comparedFiles(const TempDir& dir, const nlohmann::json& reference,
+                            const nlohmann::json& pupil, const std::vector<std::string>& options) {
+    std::ofstream(dir.file("reference.json")) << reference.dump();
+    std::ofstream(dir.file("pupil.json")) << pupil.dump();
+    std::vector<std::string> args = {"compare", dir.file("reference.json"), dir.file("pupil.json")};
+    args.insert(args.end(), options.begin(), options.end());
+    return grade(args);
+}
+
 std::string testProgram(const std::string& name) {
     return std::string(ZIB_GRADE_TEST_PROGRAMS) + "/zib_grade_" + name;
 }

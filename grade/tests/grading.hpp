@@ -32,6 +32,12 @@ std::string example(const std::string& name);
 nlohmann::json gradedDrawing(const TempDir& dir, const std::string& name,
                              const std::vector<std::string>& programAndOptions);
 
+// Compares two drawings as `zib-grade compare` does, written first as reference.json and
+// pupil.json in `dir` (its picture then goes to pupil-compared.svg there), with the options.
+ProcessResult comparedFiles(const TempDir& dir, const nlohmann::json& reference,
+                            const nlohmann::json& pupil,
+                            const std::vector<std::string>& options = {});
+
 // The drawing saved in a file.
 nlohmann::json drawingIn(const std::string& file);
 

@@ -26,12 +26,7 @@ class MessageLines : public ::testing::Test {
 
     ProcessResult compared(const nlohmann::json& reference, const nlohmann::json& pupil,
                            const std::vector<std::string>& options = {}) {
-        std::ofstream(dir.file("reference.json")) << drawing(reference).dump();
-        std::ofstream(dir.file("pupil.json")) << drawing(pupil).dump();
-        std::vector<std::string> args = {"compare", dir.file("reference.json"),
-                                         dir.file("pupil.json")};
-        args.insert(args.end(), options.begin(), options.end());
-        return grade(args);
+        return comparedFiles(dir, drawing(reference), drawing(pupil), options);
     }
 };
 

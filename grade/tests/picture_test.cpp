@@ -38,12 +38,8 @@ class ComparePicture : public ::testing::Test {
     // The picture of the two drawings compared, as text; it has passed xmllint.
     std::string pictureOf(const nlohmann::json& reference, const nlohmann::json& pupil,
                           const std::vector<std::string>& options = {}) {
-        std::ofstream(dir.file("reference.json")) << drawing(reference).dump();
-        std::ofstream(dir.file("pupil.json")) << drawing(pupil).dump();
-        std::vector<std::string> args = {"compare", dir.file("reference.json"),
-                                         dir.file("pupil.json")};
-        args.insert(args.end(), options.begin(), options.end());
-        const ProcessResult result = grade(args);
+        const ProcessResult result =
+            comparedFiles(dir, drawing(reference), drawing(pupil), options);
         EXPECT_EQ(result.status, 1) << result.output;
         const std::string svg = dir.file("pupil-compared.svg");
         const ProcessResult checked =
