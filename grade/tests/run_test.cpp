@@ -333,6 +333,8 @@ struct WrongCommandLine {
     std::string reason;  // the first line after "zib-grade: "; empty where only the status counts
 };
 
+void PrintTo(const WrongCommandLine& c, std::ostream* out) { *out << c.name; }
+
 class GradeWrongCommandLine : public ::testing::TestWithParam<WrongCommandLine> {};
 
 TEST_P(GradeWrongCommandLine, IsRefusedWithItsReasonAndTheUsage) {
